@@ -6,8 +6,10 @@
 
 namespace reliability {
 
-// Starts the store writer with args, waits for its "ready", lets it run for delay and
-// kills it with SIGKILL. False when it did not start or ended by itself.
-bool RunAndKill(const std::vector<std::string>& args, std::chrono::microseconds delay, std::string& error);
+// Starts the store writer with args, waits for its "ready" and for `writes` whole
+// writes, lets it run on for delay and kills it with SIGKILL. False when it did not
+// start or ended by itself.
+bool RunAndKill(const std::vector<std::string>& args, int writes, std::chrono::microseconds delay,
+                std::string& error);
 
 }  // namespace reliability
