@@ -58,6 +58,7 @@ QRect AtLeast(QRect r, int width, int height) {
 
 TsuiURLLabel::TsuiURLLabel(const QString& name, QWidget* parent) : QLabel(parent) {
   setObjectName(name);
+  setTextFormat(Qt::PlainText);
   setCursor(Qt::PointingHandCursor);
   QFont f = font();
   f.setUnderline(true);

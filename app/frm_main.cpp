@@ -44,6 +44,7 @@ const TMLang::Names kMessages = {
     "strInFavorites=%s has been in favorites.",
     "strImportAdded=Channels added to Internet TV: %s",
     "strImportNone=The playlist holds no channels.",
+    "strImportRefused=Entries left out because their location is not allowed: %s",
 };
 
 }  // namespace

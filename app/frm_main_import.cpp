@@ -27,8 +27,14 @@ void TfrmMain::mniImportClick() {
 
 int TfrmMain::TakeImported(TImported imported) {
   const std::string caption = qtext::FromQ(windowTitle());
+  // Entries whose location may not play were left out by the reader; the user hears
+  // how many.
+  const std::string refused =
+      imported.nRefused == 0
+          ? std::string()
+          : "\n" + qtext::FormatText(MLang->GetResString("strImportRefused"), std::to_string(imported.nRefused));
   if (imported.nEntries == 0) {
-    qui::MessageBox(this, MLang->GetResString("strImportNone"), caption, qui::Icon::Information);
+    qui::MessageBox(this, MLang->GetResString("strImportNone") + refused, caption, qui::Icon::Information);
     return 0;
   }
   if (imported.pLibrary) {
@@ -39,7 +45,8 @@ int TfrmMain::TakeImported(TImported imported) {
     // Freeing a few hundred thousand records takes longer than all of the above.
     oldLibraryGone = std::async(std::launch::async, [old = std::move(imported.pLibrary)]() mutable { old.reset(); });
   }
-  const std::string text = qtext::FormatText(MLang->GetResString("strImportAdded"), std::to_string(imported.nAdded));
+  const std::string text =
+      qtext::FormatText(MLang->GetResString("strImportAdded"), std::to_string(imported.nAdded)) + refused;
   qui::MessageBox(this, text, caption, qui::Icon::Information);
   return imported.nAdded;
 }

@@ -8,6 +8,7 @@
 #include "app/dialog_layout.h"
 #include "app/frm_main.h"
 #include "lang/mlang.h"
+#include "platform/location_policy.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "skin/controls.h"
@@ -92,6 +93,7 @@ void TfrmOpen::CreateLanguage() {
   MLang->SetLangFileName("langs/Default.lng");
   MLang->SetAutoCreateMode(true);
   MLang->SetIgnoreControls({"imgPal1", "cbbFiles"});
+  MLang->SetStrList({"strNotAllowed=This location is not allowed: %s"});
   // A language file that cannot be filled is reported, and the dialog still works
   // with its built-in texts.
   qui::Guard([this] { MLang->SetActiveNow(true); });
@@ -143,9 +145,19 @@ void TfrmOpen::btnBrowserClick() {
 }
 
 void TfrmOpen::btnOKClick() {
+  const std::string typed = qtext::FromQ(cbbFiles->currentText());
+  // A typed location passes the same door as a list's: a user who needs more plays
+  // a file. The dialog stays open, and the history keeps nothing refused.
+  if (const std::string trimmed = qtext::Trim(typed); !trimmed.empty()) {
+    if (const std::string scheme = qlocation::Refusal(trimmed); !scheme.empty()) {
+      qui::MessageBox(this, qtext::FormatText(MLang->GetResString("strNotAllowed"), scheme),
+                      qtext::FromQ(windowTitle()), qui::Icon::Error);
+      return;
+    }
+  }
   // The dialog closes with OK once the handler returns, whatever happens below.
   done(mrOk);
-  strOpenURL = qtext::FromQ(cbbFiles->currentText());
+  strOpenURL = typed;
   // Nothing but spaces is no location: the main window plays nothing, and the history
   // gets no blank entry.
   if (qtext::Trim(strOpenURL).empty()) return;

@@ -136,8 +136,10 @@ void TPlaylistReader::Run(std::string source, std::string libraryFile, int gener
     else
       records = parser.TakeRecords();
   }
+  const size_t refused = parser.refused();
   if (cancel_ && outcome.ok) outcome = {false, kCancelled};
   TImported imported;
+  imported.nRefused = refused;
   if (outcome.ok && library.valid()) {
     outcome = Merge(std::move(records), library.get(), libraryFile, imported);
     records.clear();

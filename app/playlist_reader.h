@@ -24,6 +24,7 @@
 struct TImported {
   size_t nEntries = 0;  // the playlist's entries
   int nAdded = 0;       // those new to the library
+  size_t nRefused = 0;  // entries left out: their location may not play
   // The library with them, as saved; null when nothing was added.
   std::unique_ptr<ListMag> pLibrary;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // The comma text of a record line: how a line splits into fields and how fields join.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -36,12 +37,14 @@ void ForEachLine(std::string_view text, F&& f) {
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   size_t i = 0;
   const size_t n = text.size();
+  // The next LF is looked for again only once a line has passed it, so a text whose
+  // lines end with a lone CR is read in one pass too.
+  size_t lf = std::string_view::npos;
   while (i < n) {
-    size_t j = text.find('\n', i);
-    if (j == std::string_view::npos) j = n;
+    if (lf == std::string_view::npos || lf < i) lf = std::min(text.find('\n', i), n);
     // A CR ends a line too: most often it stands right before the LF.
-    const size_t cr = text.substr(i, j - i).find('\r');
-    if (cr != std::string_view::npos) j = i + cr;
+    const size_t cr = text.substr(i, lf - i).find('\r');
+    size_t j = cr == std::string_view::npos ? lf : i + cr;
     f(text.substr(i, j - i));
     if (j < n && text[j] == '\r' && j + 1 < n && text[j + 1] == '\n') ++j;
     i = j + 1;

@@ -329,6 +329,10 @@ std::string ProblemText(Problem problem) {
       return "This is not an M3U playlist.";
     case Problem::SingleStream:
       return "This playlist holds the parts of a single stream, not a list of channels.";
+    case Problem::LineTooLong:
+      return "This playlist has a line longer than 64 KB; it was not imported.";
+    case Problem::TooManyEntries:
+      return "This playlist has more than 2,000,000 entries; it was not imported.";
   }
   return {};
 }
@@ -350,7 +354,7 @@ std::string CountryName(std::string_view code) {
   return std::string(c);
 }
 
-Parser::Parser(std::string base) : base_(std::move(base)) {}
+Parser::Parser(std::string base) : base_(std::move(base)), origin_(qlocation::OriginOf(base_)) {}
 
 void Parser::Feed(std::string_view bytes) {
   if (problem_ != Problem::None) return;
@@ -365,11 +369,18 @@ void Parser::Feed(std::string_view bytes) {
 }
 
 void Parser::TakeLines(const char* p, const char* const end) {
+  // The next LF is looked for again only once a line has passed it, so lines that
+  // end with a lone CR are read in one pass too.
+  const char* lf = nullptr;
   while (p < end && problem_ == Problem::None) {
     // LF ends most lines; a CR before it, or a lone CR, ends one as well.
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-    const char* e = lf ? lf : end;
+    if (!lf || lf < p) {
+      lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+      if (!lf) lf = end;
+    }
+    const char* e = lf;
     if (const void* cr = std::memchr(p, '\r', size_t(e - p))) e = static_cast<const char*>(cr);
+    if (tail_.size() + size_t(e - p) > kMaxLineBytes) return Fail(Problem::LineTooLong);
     if (e == end) {
       tail_.append(p, size_t(end - p));
       return;
@@ -389,7 +400,7 @@ void Parser::Finish() {
   if (problem_ == Problem::None && !tail_.empty()) Line(tail_);
   tail_.clear();
   pending_ = {};
-  if (problem_ == Problem::None && !header_ && records_.empty()) Fail(Problem::NotAPlaylist);
+  if (problem_ == Problem::None && !header_ && records_.empty() && refused_ == 0) Fail(Problem::NotAPlaylist);
 }
 
 void Parser::Fail(Problem problem) {
@@ -470,6 +481,12 @@ void Parser::Location(std::string_view location) {
   if (!header_ && !LooksLikeLocation(location)) return Fail(Problem::NotAPlaylist);
   tagTV_ITEM item;
   item.strLocation = Resolve(location);
+  if (!qlocation::Allowed(item.strLocation, origin_)) {
+    ++refused_;
+    pending_ = {};
+    return;
+  }
+  if (records_.size() >= kMaxEntries) return Fail(Problem::TooManyEntries);
   const std::string& group = pending_.group.empty() ? extGroup_ : pending_.group;
   if (!pending_.name.empty())
     item.strName = std::move(pending_.name);
@@ -507,7 +524,7 @@ Playlist Parse(std::string_view text, const std::string& base) {
   Parser parser(base);
   parser.Feed(text);
   parser.Finish();
-  return {parser.TakeRecords(), parser.problem()};
+  return {parser.TakeRecords(), parser.problem(), parser.refused()};
 }
 
 int Merge(const std::vector<tagTV_ITEM>& records, ListMag& list) {

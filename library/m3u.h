@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "library/tv_item.h"
+#include "platform/location_policy.h"
 
 class ListMag;
 
@@ -25,7 +26,14 @@ enum class Problem {
   None,
   NotAPlaylist,  // empty, binary, or lines that are neither directives nor locations
   SingleStream,  // an HLS playlist: the segments or variants of one stream
+  LineTooLong,    // a line longer than kMaxLineBytes
+  TooManyEntries, // more than kMaxEntries entries
 };
+
+// The bounds of what a playlist may hold; beyond them it is refused as a whole, so a
+// hostile or broken download cannot take all memory.
+inline constexpr size_t kMaxLineBytes = 64 * 1024;
+inline constexpr size_t kMaxEntries = 2'000'000;
 
 // The message shown for a problem ("" for None).
 std::string ProblemText(Problem problem);
@@ -40,7 +48,8 @@ std::string CountryName(std::string_view code);
 class Parser {
  public:
   // base: where the playlist came from (an address or a file path); relative
-  // locations are resolved against it. Empty keeps them as written.
+  // locations are resolved against it. Empty keeps them as written. A playlist from
+  // an address may not name local files: its entries are checked as the network's.
   explicit Parser(std::string base = {});
 
   // Takes the next bytes. Once a problem is found the rest is ignored, so a caller
@@ -55,6 +64,8 @@ class Parser {
   // The entries in playlist order, duplicates included; empty after a problem.
   const std::vector<tagTV_ITEM>& records() const { return records_; }
   std::vector<tagTV_ITEM> TakeRecords() { return std::move(records_); }
+  // Entries left out because their location may not play (see qlocation).
+  size_t refused() const { return refused_; }
 
  private:
   // What the last #EXTINF said about the entry whose location comes next.
@@ -71,18 +82,21 @@ class Parser {
   std::string Resolve(std::string_view location) const;
 
   std::string base_;
+  qlocation::Origin origin_;
   std::string tail_;  // an incomplete last line, waiting for more bytes
   bool firstLine_ = true;
   bool header_ = false;   // the text began with #EXTM3U
   std::string extGroup_;  // #EXTGRP: the group of the entries that follow
   Pending pending_;
   std::vector<tagTV_ITEM> records_;
+  size_t refused_ = 0;
   Problem problem_ = Problem::None;
 };
 
 struct Playlist {
   std::vector<tagTV_ITEM> records;
   Problem problem = Problem::None;
+  size_t refused = 0;
 };
 
 // A whole playlist in memory.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "platform/text.h"
@@ -61,6 +62,8 @@ class QtService : public Service {
     // Escape and the title bar's close button answer as Cancel does, or as the only
     // button does when there is no Cancel.
     if (m.buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
+    // Messages carry titles, names and server answers from outside: never markup.
+    box.setTextFormat(Qt::PlainText);
     return FromQt(box.exec());
   }
 
@@ -121,6 +124,23 @@ void ReportException(std::exception_ptr error) {
   } catch (...) {
     ReportError("An unexpected error ended the command.");
   }
+}
+
+namespace {
+constexpr char kPlainTip[] = "quillonPlainToolTip";
+}
+
+void SetPlainToolTip(QWidget* widget, const QString& text) {
+  widget->setProperty(kPlainTip, text);
+  // Escaped inside a paragraph, the text is rich text that shows every character as
+  // written; a tip that cannot be taken for markup stays as it is.
+  widget->setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>")
+                         : text);
+}
+
+QString PlainToolTip(const QWidget* widget) {
+  const QVariant plain = widget->property(kPlainTip);
+  return plain.isValid() ? plain.toString() : widget->toolTip();
 }
 
 void SetStayOnTop(QWidget* window, bool onTop) {

@@ -6,6 +6,7 @@
 // the command ends there and the application goes on. No exception may unwind through
 // Qt's event loop.
 #include <QObject>
+#include <QString>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -94,6 +95,12 @@ QMetaObject::Connection OnCommand(Sender* sender, Signal signal, const QObject* 
     });
   });
 }
+
+// Tool tips as plain text: Qt shows a tip that looks like markup as rich text, and a
+// hint can come from a language file. The tip shows the text as written; PlainToolTip
+// gives it back as it was set.
+void SetPlainToolTip(QWidget* widget, const QString& text);
+QString PlainToolTip(const QWidget* widget);
 
 // Moves a window into or out of the band of windows that stay above all others,
 // keeping its place and size.

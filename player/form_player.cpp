@@ -10,6 +10,7 @@
 #include "lang/mlang.h"
 #include "platform/animation.h"
 #include "platform/browser.h"
+#include "platform/location_policy.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -32,6 +33,7 @@ const std::vector<std::string> kMessages = {
     "strNoReal2=Click OK to download the latest version.",
     "strNoMedia1=Have not installed Window Media Player or version too old. May be can not play the media file.",
     "strOpenFailed=Open the media file failed! Please try another.",
+    "strNotAllowed=This location is not allowed: %s",
     "strTimeOut1=Connect to the media file time out.",
     "strTimeOut2=Please try again after some minutes.",
     "strStop=Stopped",
@@ -579,6 +581,13 @@ void TFormPlayer::StartPlay(const std::string& source) {
     return;
   }
   tmrBuffering_->stop();
+  // A location from a list is data: what it may not do never reaches an engine.
+  if (const std::string scheme = qlocation::Refusal(source.empty() ? source_ : source); !scheme.empty()) {
+    if (!source.empty()) source_ = source;
+    Stop();
+    ReportError(3, qtext::FormatText(Text("strNotAllowed"), scheme));
+    return;
+  }
   CreateEngines();
   if (!source.empty()) source_ = source;
   const bool resume = playState_ == kPaused;

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/ui.h"
 #include "skin/look.h"
 
 class TsuiStyle;
@@ -29,8 +30,8 @@ class ImageButton : public QAbstractButton {
   };
   ImageButton(const QString& name, const Pictures& pictures, QWidget* parent);
 
-  QString Hint() const { return toolTip(); }
-  void SetHint(const QString& hint) { setToolTip(hint); }
+  QString Hint() const { return qui::PlainToolTip(this); }
+  void SetHint(const QString& hint) { qui::SetPlainToolTip(this, hint); }
   QSize sizeHint() const override { return pictures_.normal.size(); }
   // The picture for the button's state now.
   const QImage& Current() const;

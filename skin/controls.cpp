@@ -600,8 +600,11 @@ void TMenuItem::Clear() {
   for (TMenuItem* item : Items()) delete item;
 }
 
-TLabel::TLabel(const QString& name, const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+TLabel::TLabel(const QString& name, const QString& caption, QWidget* parent) : QLabel(parent) {
   setObjectName(name);
+  // Captions come from language files and, in the dialogs, from servers and playlists.
+  setTextFormat(Qt::PlainText);
+  setText(caption);
 }
 
 TPanel::TPanel(const QString& name, QWidget* parent) : QFrame(parent) { setObjectName(name); }

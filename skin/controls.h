@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui.h"
 #include "skin/look.h"
 #include "skin/menu_theme.h"
 #include "skin/themes.h"
@@ -70,7 +71,14 @@ class SkinSettings {
   Q_PROPERTY(QObject* FileTheme READ FileTheme WRITE SetFileTheme)
 
 // A control's hint is its tool tip.
-#define QUILLON_HINT_PROPERTY Q_PROPERTY(QString Hint READ toolTip WRITE setToolTip)
+#define QUILLON_HINT_PROPERTY                                                \
+  Q_PROPERTY(QString Hint READ Hint WRITE SetHint)                           \
+                                                                             \
+ public:                                                                     \
+  QString Hint() const { return qui::PlainToolTip(this); }                   \
+  void SetHint(const QString& hint) { qui::SetPlainToolTip(this, hint); }    \
+                                                                             \
+ private:
 
 class TsuiTitleButton;
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "bench/lists/generate_library.h"
@@ -54,6 +55,43 @@ void BM_Load(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+// The same list text with every line ending as given: a file whose lines end with a
+// lone CR must load as fast as one with LF line ends.
+const std::string& ListText(const std::string& lineEnd) {
+  static std::map<std::string, std::string> texts;
+  std::string& text = texts[lineEnd];
+  if (text.empty()) {
+    for (char c : benchgen::MakeListText(benchgen::MakeChannels(kChannels))) {
+      if (c == '\r') continue;
+      if (c == '\n')
+        text += lineEnd;
+      else
+        text += c;
+    }
+  }
+  return text;
+}
+
+void LoadText(benchmark::State& state, const std::string& lineEnd) {
+  const std::string& text = ListText(lineEnd);
+  for (auto _ : state) {
+    auto list = std::make_unique<ListMag>();
+    list->bScramble = false;
+    list->LoadFromBytes(text);
+    if (list->Count() != kChannels) state.SkipWithError("wrong record count");
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ParseBaseline_LfLineEnds(benchmark::State& state) { LoadText(state, "\n"); }
+BENCHMARK(BM_ParseBaseline_LfLineEnds)->Unit(benchmark::kMillisecond);
+
+void BM_Parse_CrLineEnds(benchmark::State& state) { LoadText(state, "\r"); }
+BENCHMARK(BM_Parse_CrLineEnds)->Unit(benchmark::kMillisecond);
 
 ListMag& Library() {
   static ListMag list;

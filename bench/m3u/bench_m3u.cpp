@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <memory>
 
 #include "bench/m3u/generate_playlist.h"
@@ -59,6 +60,18 @@ void BM_ParsePlaylist(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ParsePlaylist)->Unit(benchmark::kMillisecond);
+
+// The same playlist with lines that end with a lone CR: one pass, as with LF.
+void BM_ParsePlaylistCrLineEnds(benchmark::State& state) {
+  std::string text = ReadAll(BenchFiles().playlist);
+  std::replace(text.begin(), text.end(), '\n', '\r');
+  for (auto _ : state) {
+    const m3u::Playlist p = m3u::Parse(text);
+    if (p.records.size() != size_t(kEntries)) state.SkipWithError("wrong entry count");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_ParsePlaylistCrLineEnds)->Unit(benchmark::kMillisecond);
 
 // The same bytes in the pieces a download hands over.
 void BM_ParsePlaylistIn64KiBPieces(benchmark::State& state) {

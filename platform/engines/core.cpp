@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "platform/engines/renderer.h"
+#include "platform/location_policy.h"
+#include "platform/text.h"
 
 namespace qmpv {
 
@@ -169,7 +171,8 @@ void Core::Drain() {
 void Core::ReportFailure() {
   if (!failure_pending_) return;
   failure_pending_ = false;
-  const QString text = FailureText(location_, failure_error_, log_lines_);
+  const QString text = refusal_.isEmpty() ? FailureText(location_, failure_error_, log_lines_) : refusal_;
+  refusal_.clear();
   log_lines_.clear();
   QPointer<Core> alive(this);
   emit Failed(text);
@@ -279,6 +282,17 @@ void Core::Update() {
 
 void Core::Open(const std::string& location) {
   location_ = location;
+  refusal_.clear();
+  // Whatever the caller checked, a location that may not play never reaches libmpv:
+  // libmpv itself guards only the entries of playlists it reads.
+  if (const std::string scheme = qlocation::Refusal(location); !scheme.empty()) {
+    Stop();
+    refusal_ = qtext::ToQ(qlocation::RefusalText(scheme));
+    failure_pending_ = true;
+    // Told after the call returns, as every other failure is.
+    QMetaObject::invokeMethod(this, &Core::Drain, Qt::QueuedConnection);
+    return;
+  }
   // mpv keeps the pause flag from one file to the next. Requests run in order: the
   // flag is cleared before the load starts, without waiting for the player here.
   int no = 0;

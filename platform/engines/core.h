@@ -89,6 +89,7 @@ class Core : public QObject {
   std::string location_;
   std::vector<std::string> log_lines_;  // error lines of the current load
   bool failure_pending_ = false;
+  QString refusal_;  // the text of a location refused before it reached libmpv
   int failure_error_ = 0;
   int video_width_ = 0;
   int video_height_ = 0;

@@ -162,6 +162,29 @@ TEST_F(ImportTest, MergingKeepsStoredChannelsAndFavoritesAndShowsTheNewCountry) 
   EXPECT_EQ(Column(0), (std::vector<std::string>{"Tagesblick"}));
 }
 
+TEST_F(ImportTest, EntriesThatMayNotPlayAreLeftOutAndTheMessageCountsThem) {
+  server.Serve("/tv.m3u",
+               "#EXTM3U\n"
+               "#EXTINF:-1 tvg-country=DE,Good\nhttp://streams.test/good\n"
+               "#EXTINF:-1 tvg-country=DE,Writer\n"
+               "av://lavfi:sine,ametadata=mode=add:key=x:value=y,ametadata=mode=print:file=/tmp/quillon-x\n"
+               "#EXTINF:-1 tvg-country=DE,Camera\nav://v4l2:/dev/video0\n"
+               "#EXTINF:-1 tvg-country=DE,Local\nfile:///etc/passwd\n");
+  Open();
+  QTimer::singleShot(0, [&] {
+    ASSERT_NE(window->frmImport, nullptr);
+    window->frmImport->edtSource->setText(QString::fromStdString(server.Url("/tv.m3u")));
+    window->frmImport->btnImport->click();
+  });
+  window->mniImport->trigger();
+
+  ASSERT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages[0].text,
+            "Channels added to Internet TV: 1\nEntries left out because their location is not allowed: 3");
+  const auto saved = ReadList("libs/tv.lib");
+  EXPECT_EQ(Names(saved), (std::vector<std::string>{"Zulu News", "Kilo", "Good"}));
+}
+
 TEST_F(ImportTest, APlaylistWithoutNewChannelsOrWithoutAnyChangesNothing) {
   const std::string before = TestDir::Read(LibPath("libs/tv.lib"));
   Open();

@@ -199,6 +199,29 @@ TEST_F(OpenDialogTest, AnEmptyTextClosesWithOkAndTouchesNothing) {
   }
 }
 
+TEST_F(OpenDialogTest, ALocationThatMayNotPlayKeepsTheDialogOpenAndTheHistoryAsItWas) {
+  ASSERT_EQ(Confirm("first"), TfrmOpen::mrOk);
+  const std::string before = TestDir::Read(StoreFile());
+  for (const std::string text : {"av://lavfi:sine,ametadata=mode=print:file=/tmp/x", " edl://a ", "/dev/zero"}) {
+    SCOPED_TRACE(text);
+    script.messages.clear();
+    bool stayed = false;
+    EXPECT_EQ(Run([&](TfrmOpen& d) {
+                d.cbbFiles->setEditText(qtext::ToQ(text));
+                d.btnOK->click();
+                stayed = d.isVisible();
+                d.btnCancel->click();
+              }),
+              TfrmOpen::mrCancel);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(script.messages.size(), 1u);
+    EXPECT_EQ(script.messages[0].text.rfind("This location is not allowed: ", 0), 0u) << script.messages[0].text;
+    EXPECT_EQ(script.messages[0].icon, qui::Icon::Error);
+    EXPECT_EQ(Dialog().OpenURL(), "first");
+    EXPECT_EQ(TestDir::Read(StoreFile()), before);
+  }
+}
+
 TEST_F(OpenDialogTest, CancelEscapeAndTheTitleBarLeaveTextAndHistory) {
   ASSERT_EQ(Confirm("first"), TfrmOpen::mrOk);
   const std::string before = TestDir::Read(StoreFile());

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <mpv/client.h>
 
+#include <QTest>
 #include <QWidget>
+#include <filesystem>
 
 #include "tests/engines/engine_adapters.h"
 #include "tests/engines/media_fixture.h"
@@ -127,6 +129,45 @@ TYPED_TEST(EngineTest, LocationsThatFailGiveAReadableError) {
     EXPECT_EQ(e.errors.size(), 1u);
     EXPECT_EQ(e.states.back(), TypeParam::kFailedState);
   }
+}
+
+TYPED_TEST(EngineTest, LocationsThatMayNotPlayNeverReachTheMediaEngine) {
+  const std::string work = QUILLON_TEST_WORK_DIR "/";
+  std::filesystem::create_directories(work);
+  const std::string marker = work + "library-loaded";
+  const std::string written = work + "written-by-a-filter";
+  std::filesystem::remove(marker);
+  std::filesystem::remove(written);
+  ::setenv("QUILLON_MARKER_FILE", marker.c_str(), 1);
+  struct Case {
+    std::string location;
+    const char* scheme;
+  } cases[] = {
+      {"av://lavfi:sine=d=1,ladspa=file=" MARKER_LIBRARY ":plugin=x", "av"},
+      {"av://lavfi:sine=d=1,ametadata=mode=add:key=k:value=v,ametadata=mode=print:file=" + written, "av"},
+      {"av://lavfi:amovie=" + media::AudioClip(), "av"},
+      {"av://v4l2:/dev/video0", "av"},
+      {"edl://" + media::AudioClip(), "edl"},
+      {"fd://0", "fd"},
+      {"/dev/zero", "file"},
+  };
+  for (const Case& c : cases) {
+    TypeParam e;
+    e.Open(c.location);
+    ASSERT_TRUE(WaitFor([&] { return !e.errors.empty(); })) << c.location;
+    EXPECT_EQ(e.errors.back().toStdString(), std::string("This location is not allowed: ") + c.scheme);
+    EXPECT_EQ(e.errors.size(), 1u);
+    EXPECT_EQ(e.State(), TypeParam::kFailedState) << c.location;
+    // libmpv was never asked to open it.
+    char* path = mpv_get_property_string(e.base().core().handle(), "path");
+    EXPECT_EQ(path, nullptr) << path;
+    mpv_free(path);
+  }
+  // Long enough for a filter chain to have run, had it started.
+  QTest::qWait(300);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_FALSE(std::filesystem::exists(written));
+  ::unsetenv("QUILLON_MARKER_FILE");
 }
 
 TYPED_TEST(EngineTest, ASlowServerDrivesBuffering) {

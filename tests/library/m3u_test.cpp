@@ -207,11 +207,87 @@ TEST(M3uParse, RelativeLocationsFollowThePlaylist) {
     for (const auto& r : m3u::Parse(text, c.base).records) got.push_back(r.strLocation);
     EXPECT_EQ(got, c.want);
   }
-  // A location no address can be made of keeps its entry, as written.
-  const auto odd = m3u::Parse("#EXTM3U\n#EXTINF:-1,Odd\nx://;s.test/a\n", "http://host/lists/tv.m3u").records;
-  ASSERT_EQ(odd.size(), 1u);
-  EXPECT_EQ(odd[0].strLocation, "x://;s.test/a");
-  EXPECT_EQ(odd[0].strName, "Odd");
+  // A location no address can be made of never becomes an empty one: its unknown
+  // scheme keeps it out.
+  const auto odd = m3u::Parse("#EXTM3U\n#EXTINF:-1,Odd\nx://;s.test/a\n", "http://host/lists/tv.m3u");
+  EXPECT_TRUE(odd.records.empty());
+  EXPECT_EQ(odd.refused, 1u);
+}
+
+TEST(M3uParse, EntriesThatMayNotPlayAreLeftOutAndCounted) {
+  const std::string hostile[] = {
+      "av://lavfi:sine=d=1,ladspa=file=/tmp/x.so:plugin=x",
+      "av://lavfi:sine,ametadata=mode=add:key=x:value=y,ametadata=mode=print:file=/tmp/quillon-written",
+      "av://v4l2:/dev/video0",
+      "av://pulse",
+      "edl://%10%/etc/passwd",
+      "fd://0",
+      "memory://x",
+      "/dev/zero",
+      "file:///dev/zero",
+  };
+  std::string text = "#EXTM3U\n#EXTINF:-1,Good\nhttp://s/good\n";
+  for (const auto& location : hostile) text += "#EXTINF:-1 group-title=\"Bad\",Bad\n" + location + "\n";
+  text += "#EXTINF:-1,Tone\nav://lavfi:sine=f=440\n#EXTINF:-1,Clip\n/home/u/clip.mp4\n";
+
+  struct Case {
+    const char* base;
+    std::vector<std::string> kept;
+    size_t refused;
+  } cases[] = {
+      {"", {"http://s/good", "av://lavfi:sine=f=440", "/home/u/clip.mp4"}, std::size(hostile)},
+      {"/home/u/tv.m3u", {"http://s/good", "av://lavfi:sine=f=440", "/home/u/clip.mp4"}, std::size(hostile)},
+      // A playlist from the network names no local file: its paths are paths on its
+      // server, and a file: address is refused.
+      {"http://lists.test/tv.m3u",
+       {"http://s/good", "http://lists.test/dev/zero", "av://lavfi:sine=f=440", "http://lists.test/home/u/clip.mp4"},
+       std::size(hostile) - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    for (size_t piece : {size_t(3), text.size()}) {
+      m3u::Parser parser(c.base);
+      for (size_t at = 0; at < text.size(); at += piece) parser.Feed(std::string_view(text).substr(at, piece));
+      parser.Finish();
+      EXPECT_EQ(parser.problem(), m3u::Problem::None);
+      std::vector<std::string> got;
+      for (const auto& r : parser.records()) got.push_back(r.strLocation);
+      EXPECT_EQ(got, c.kept);
+      EXPECT_EQ(parser.refused(), c.refused);
+    }
+  }
+  // A header-less list of only refused entries is still a playlist.
+  const m3u::Playlist refusedOnly = m3u::Parse("file:///dev/zero\n", "http://lists.test/tv.m3u");
+  EXPECT_EQ(refusedOnly.problem, m3u::Problem::None);
+  EXPECT_EQ(refusedOnly.refused, 1u);
+}
+
+TEST(M3uParse, BoundsOfLineAndEntries) {
+  // One line over the bound, in one piece and arriving in many.
+  const std::string longLine = "#EXTM3U\n#EXTINF:-1," + std::string(m3u::kMaxLineBytes, 'n') + "\nhttp://s/1\n";
+  for (size_t piece : {size_t(4096), longLine.size()}) {
+    m3u::Parser parser;
+    for (size_t at = 0; at < longLine.size(); at += piece) parser.Feed(std::string_view(longLine).substr(at, piece));
+    parser.Finish();
+    EXPECT_EQ(parser.problem(), m3u::Problem::LineTooLong) << piece;
+    EXPECT_TRUE(parser.records().empty());
+  }
+  // A line just within the bound is read.
+  const std::string name(m3u::kMaxLineBytes - 12, 'n');
+  const m3u::Playlist within = m3u::Parse("#EXTM3U\n#EXTINF:-1," + name + "\nhttp://s/1");
+  EXPECT_EQ(within.problem, m3u::Problem::None);
+  ASSERT_EQ(within.records.size(), 1u);
+  EXPECT_EQ(within.records[0].strName, name);
+
+  std::string many = "#EXTM3U\n";
+  many.reserve(m3u::kMaxEntries * 8 + 16);
+  for (size_t i = 0; i <= m3u::kMaxEntries; ++i) many += "rtp://x\n";
+  const m3u::Playlist tooMany = m3u::Parse(many);
+  EXPECT_EQ(tooMany.problem, m3u::Problem::TooManyEntries);
+  EXPECT_TRUE(tooMany.records.empty());
+  many.resize(many.size() - 8);
+  EXPECT_EQ(m3u::Parse(many).records.size(), m3u::kMaxEntries);
+  EXPECT_NE(m3u::ProblemText(m3u::Problem::LineTooLong), m3u::ProblemText(m3u::Problem::TooManyEntries));
 }
 
 TEST(M3uCountry, CodesToNames) {

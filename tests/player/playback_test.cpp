@@ -70,6 +70,40 @@ TEST_F(Playback, NothingToPlayIsErrorThreeAndNothingElse) {
   EXPECT_EQ(events.ErrorIds(), std::vector<int>{3});
 }
 
+TEST_F(Playback, ALocationThatMayNotPlayIsErrorThreeAndReachesNoEngine) {
+  const struct {
+    const char* location;
+    const char* text;
+  } cases[] = {
+      {"av://lavfi:sine,ametadata=mode=print:file=/tmp/x", "This location is not allowed: av"},
+      {"edl://%10%/etc/passwd", "This location is not allowed: edl"},
+      {"/dev/zero", "This location is not allowed: file"},
+      // RealPlayer's own old protocol; the media engine has no reader for it.
+      {"pnm://host/live", "This location is not allowed: pnm"},
+  };
+  for (const auto& c : cases) {
+    engines = ScriptedModule();
+    MakeForm();
+    form->StartPlay("http://host/live.asf");
+    ASSERT_EQ(engines.media->url, "http://host/live.asf");
+    events.Clear();
+    form->StartPlay(c.location);
+    ASSERT_EQ(events.errors.size(), 1u) << c.location;
+    EXPECT_EQ(events.errors[0].first, 3);
+    EXPECT_EQ(events.errors[0].second, c.text);
+    EXPECT_EQ(events.log.front(), "msg Stopped") << "what played before is stopped";
+    EXPECT_EQ(engines.media->url, "http://host/live.asf") << "the engine never heard of it";
+    EXPECT_EQ(engines.real->source, "");
+    EXPECT_EQ(form->PlayStateValue(), TFormPlayer::kStopped);
+    ExpectCommands(true, false, false);
+    // Play again says the same, and still reaches no engine.
+    events.Clear();
+    QTest::mouseClick(Widget("imgbtnPlay"), Qt::LeftButton);
+    EXPECT_EQ(events.ErrorIds(), std::vector<int>{3});
+    EXPECT_EQ(engines.media->url, "http://host/live.asf");
+  }
+}
+
 TEST_F(Playback, TheLocationChoosesTheEngine) {
   const struct {
     bool real, media;
@@ -77,7 +111,6 @@ TEST_F(Playback, TheLocationChoosesTheEngine) {
     int engine;
   } cases[] = {
       {true, true, "rtsp://host/live", TFormPlayer::kReal},
-      {true, true, "pnm://host/live", TFormPlayer::kReal},
       {true, true, "RTSP://host/live", TFormPlayer::kMedia},
       {true, true, "/home/user/clip.RM", TFormPlayer::kReal},
       {true, true, "http://host/clip.rm?user=me", TFormPlayer::kReal},

@@ -138,6 +138,8 @@ int ImportM3u(const std::string& in, const std::string& out, bool merge) {
   }
   std::cout << "added " << added << " channels, skipped " << playlist.records.size() - size_t(added)
             << " already present; " << out << " holds " << list.Count() << "\n";
+  if (playlist.refused > 0)
+    std::cout << "left out " << playlist.refused << " entries whose location is not allowed\n";
   return 0;
 }
 
