@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -17,6 +18,15 @@ namespace {
 
 constexpr char kCaption[] = "dazozodev";
 constexpr char kInfo[] = "UpdateInfo";
+
+// The archive and its description are bounded: a host that never stops sending can
+// neither fill the disk nor hold the update for ever.
+qupdate::THttpOptions DownloadOptions() {
+  qupdate::THttpOptions options;
+  options.nMaxBytes = std::int64_t(512) << 20;
+  options.nTotalTimeoutSec = 10 * 60;
+  return options;
+}
 
 // A new executable that came without execute permission gets the old one's.
 void KeepExecutable(const std::string& strExe, const std::string& strBackup) {
@@ -45,7 +55,7 @@ TUpdate::TUpdate(bool bCreateSuspended, QObject* pOwner)
       pShared(std::make_shared<TShared>()),
       strExePath(qpaths::ExePath()),
       strMakerSite(qmaker::kSite) {
-  if (pOwner) pHttp = std::make_unique<qupdate::THttpClient>(&pShared->bCancelled);
+  if (pOwner) pHttp = std::make_unique<qupdate::THttpClient>(&pShared->bCancelled, DownloadOptions());
   connect(this, &QThread::finished, this, &QObject::deleteLater);
   if (!bCreateSuspended) start();
 }

@@ -35,6 +35,7 @@ class TUpdate : public QThread {
   void SetShowMessage(TShowMessage fnShow);
   // The maker's site that the default addresses are built from.
   void SetMakerSite(const std::string& strSite);
+  // Replaces the client's options, its caps included (512 MB and 10 minutes a download).
   void SetHttpOptions(const qupdate::THttpOptions& options);
 
   // Stores the job and starts the thread: 1 checks and installs updates, anything

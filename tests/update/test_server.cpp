@@ -32,6 +32,14 @@ TestServer::TestServer() {
                                        });
       return;
     }
+    if (reply.nDeclared >= 0) {
+      res.set_content_provider(size_t(reply.nDeclared), "application/octet-stream",
+                               [sent = reply.strBody](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) sink.write(sent.data(), sent.size());
+                                 return false;
+                               });
+      return;
+    }
     if (reply.bCut) {
       res.set_content_provider(reply.strBody.size(), "application/octet-stream",
                                [body = reply.strBody](size_t offset, size_t, httplib::DataSink& sink) {
@@ -71,6 +79,14 @@ void TestServer::Redirect(const std::string& strPath, const std::string& strLoca
 void TestServer::ServeCut(const std::string& strPath, const std::string& strBody) {
   std::lock_guard<std::mutex> lock(mutex);
   replies[strPath] = Reply{200, strBody, "", false, true};
+}
+
+void TestServer::ServeShort(const std::string& strPath, std::int64_t nLength, const std::string& strSent) {
+  std::lock_guard<std::mutex> lock(mutex);
+  Reply reply;
+  reply.strBody = strSent;
+  reply.nDeclared = nLength;
+  replies[strPath] = reply;
 }
 
 void TestServer::ServeEndless(const std::string& strPath, std::chrono::milliseconds pause) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -28,6 +29,8 @@ class TestServer {
   void Redirect(const std::string& strPath, const std::string& strLocation, const std::string& strBody);
   // Announces the whole body but sends only its first half, then drops the connection.
   void ServeCut(const std::string& strPath, const std::string& strBody);
+  // Announces a body of nLength bytes but sends only strSent, then drops the connection.
+  void ServeShort(const std::string& strPath, std::int64_t nLength, const std::string& strSent);
   // Sends chunks of bytes, with no length declared, the pause between two, until the
   // client goes or Release().
   void ServeEndless(const std::string& strPath, std::chrono::milliseconds pause);
@@ -48,6 +51,7 @@ class TestServer {
     bool bHold = false;
     bool bCut = false;
     bool bEndless = false;
+    std::int64_t nDeclared = -1;
     std::chrono::milliseconds pause{0};
   };
 

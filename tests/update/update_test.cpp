@@ -168,6 +168,34 @@ TEST_F(UpdateTest, FailedArchiveDownloadEndsTheRun) {
   EXPECT_EQ(server.Paths().back(), "/files/gone.zip");
 }
 
+TEST_F(UpdateTest, ArchiveDeclaredOverTheCapIsRefusedUnread) {
+  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
+  // Both replies end after their first bytes; only an archive within 512 MB is read.
+  struct Case {
+    std::int64_t nDeclared;
+    const char* szKept;
+  };
+  for (const Case& c : {Case{(std::int64_t(512) << 20) + 1, ""}, Case{std::int64_t(512) << 20, "PK"}}) {
+    SCOPED_TRACE(c.nDeclared);
+    server.ServeShort("/files/a.zip", c.nDeclared, "PK");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(TestDir::Read(folder + "/Update/update.zip"), c.szKept);
+  }
+}
+
+TEST_F(UpdateTest, EndlessArchiveEndsTheRun) {
+  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
+  server.ServeEndless("/files/a.zip", std::chrono::milliseconds(0));
+  TUpdate* p = Make(&owner);
+  qupdate::THttpOptions options;
+  options.nMaxBytes = 64 * 1024;
+  options.nTotalTimeoutSec = 30;
+  p->SetHttpOptions(options);
+  EXPECT_FALSE(p->RunUpdate());
+  EXPECT_LE(fs::file_size(folder + "/Update/update.zip"), 64u * 1024u);
+  EXPECT_EQ(TestDir::Read(exe), "old exe");
+}
+
 TEST_F(UpdateTest, RedirectedDescriptionEndsTheRun) {
   server.Serve("/real.ini", "[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   server.Redirect("/maker/update/update.ini", server.Url("/real.ini"), "moved");
