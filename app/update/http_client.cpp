@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -12,17 +13,41 @@
 namespace qupdate {
 namespace {
 
+constexpr std::chrono::milliseconds kTimerSlack{50};
+
 struct Transfer {
   const TBodySink* pSink = nullptr;
   const TProgressSink* pProgress = nullptr;
   const std::atomic<bool>* pCancel = nullptr;
   std::string strStatusLine;
+  std::int64_t nMaxBytes = 0;
+  std::int64_t nReceived = 0;
+  bool bTooLarge = false;
   bool bWriteFailed = false;
 };
+
+// "512 MB", "64 KB", "1000 bytes": the largest unit that states the cap exactly.
+std::string SizeText(std::int64_t n) {
+  if (n % (std::int64_t(1) << 20) == 0) return std::to_string(n >> 20) + " MB";
+  if (n % 1024 == 0) return std::to_string(n >> 10) + " KB";
+  return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+// "10 minutes", "1 second".
+std::string DurationText(long nSec) {
+  if (nSec % 60 == 0) return std::to_string(nSec / 60) + (nSec == 60 ? " minute" : " minutes");
+  return std::to_string(nSec) + (nSec == 1 ? " second" : " seconds");
+}
 
 size_t WriteBody(char* p, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
+  // A reply that declares no length is only bounded by counting what arrives.
+  if (t->nMaxBytes > 0 && t->nReceived + std::int64_t(bytes) > t->nMaxBytes) {
+    t->bTooLarge = true;
+    return 0;
+  }
+  t->nReceived += std::int64_t(bytes);
   if ((*t->pSink)(std::string_view(p, bytes))) return bytes;
   t->bWriteFailed = true;
   return 0;
@@ -71,6 +96,7 @@ bool THttpClient::Get(const std::string& strUrl, const TBodySink& sink, const TP
   t.pSink = &sink;
   t.pProgress = &progress;
   t.pCancel = pCancel;
+  t.nMaxBytes = options.nMaxBytes;
   char szError[CURL_ERROR_SIZE] = "";
 
   curl_easy_setopt(c, CURLOPT_URL, strUrl.c_str());
@@ -86,6 +112,9 @@ bool THttpClient::Get(const std::string& strUrl, const TBodySink& sink, const TP
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.nConnectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options.nStallTimeoutSec);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, options.nTotalTimeoutSec);
+  // A declared length over the cap is refused before any of the body is taken.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.nMaxBytes));
   // Not the main thread: time-outs must not rely on signals.
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
@@ -97,7 +126,13 @@ bool THttpClient::Get(const std::string& strUrl, const TBodySink& sink, const TP
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, szError);
 
+  const auto started = std::chrono::steady_clock::now();
   const CURLcode rc = curl_easy_perform(c);
+  // The connect and stall time-outs end with the same code; only the whole transfer's
+  // limit is reached this late. libcurl's timers fire up to a millisecond early.
+  const bool bTooLong =
+      rc == CURLE_OPERATION_TIMEDOUT && options.nTotalTimeoutSec > 0 &&
+      std::chrono::steady_clock::now() - started + kTimerSlack >= std::chrono::seconds(options.nTotalTimeoutSec);
   long nStatus = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &nStatus);
   // A reply other than 2xx is told as the server put it, even when its body was not
@@ -107,8 +142,12 @@ bool THttpClient::Get(const std::string& strUrl, const TBodySink& sink, const TP
     strError = "The transfer was cancelled.";
   else if (bHttpError)
     strError = t.strStatusLine.empty() ? "HTTP status " + std::to_string(nStatus) : t.strStatusLine;
+  else if (rc == CURLE_FILESIZE_EXCEEDED || t.bTooLarge)
+    strError = "The download is larger than " + SizeText(options.nMaxBytes) + ".";
   else if (t.bWriteFailed)
     strError = "The downloaded data cannot be written.";
+  else if (bTooLong)
+    strError = "The download took longer than " + DurationText(options.nTotalTimeoutSec) + ".";
   else if (rc != CURLE_OK)
     strError = *szError ? szError : curl_easy_strerror(rc);
   else

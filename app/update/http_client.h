@@ -21,6 +21,14 @@ struct THttpOptions {
   // The update's descriptions stay where they are; a playlist host may move its lists.
   bool bFollowRedirects = false;
   std::string strAgent = kAgent;
+  // A body longer than this many bytes is refused (0: no cap). A declared length over it
+  // is refused before the body comes; an undeclared one (a chunked reply that need never
+  // end) once the bytes counted pass it. The live update's archive takes 512 MB, a
+  // playlist 256 MB.
+  std::int64_t nMaxBytes = 0;
+  // The whole transfer is given up after this many seconds, however steadily it runs
+  // (0: no limit). The live update's archive takes 10 minutes.
+  long nTotalTimeoutSec = 0;
 };
 
 // Takes the body's bytes as they arrive; false ends the transfer as a failed write.
@@ -45,8 +53,9 @@ class THttpClient {
   // write permission bits is refused as read-only.
   bool GetToFile(const std::string& strUrl, const std::string& strFile);
 
-  // Why the last call failed: the reply's status line ("HTTP/1.1 404 Not Found") or
-  // the connection's error.
+  // Why the last call failed: the reply's status line ("HTTP/1.1 404 Not Found"), a
+  // cap that was passed ("The download is larger than 512 MB.") or the connection's
+  // error.
   const std::string& LastError() const { return strError; }
 
   THttpOptions options;

@@ -2,14 +2,12 @@
 
 #include <QCoreApplication>
 #include <condition_variable>
-#include <cstdio>
-#include <filesystem>
+#include <cstdint>
 #include <mutex>
-#include <system_error>
 #include <vector>
 
+#include "app/update/installer.h"
 #include "app/update/maker_site.h"
-#include "app/update/unzipper.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -18,15 +16,13 @@ namespace {
 constexpr char kCaption[] = "dazozodev";
 constexpr char kInfo[] = "UpdateInfo";
 
-// A new executable that came without execute permission gets the old one's.
-void KeepExecutable(const std::string& strExe, const std::string& strBackup) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status exe = fs::status(strExe, ec);
-  if (ec || (exe.permissions() & fs::perms::owner_exec) != fs::perms::none) return;
-  const fs::file_status backup = fs::status(strBackup, ec);
-  if (ec || !fs::is_regular_file(backup)) return;
-  fs::permissions(strExe, backup.permissions(), ec);
+// The archive and its description are bounded: a host that never stops sending can
+// neither fill the disk nor hold the update for ever.
+qupdate::THttpOptions DownloadOptions() {
+  qupdate::THttpOptions options;
+  options.nMaxBytes = std::int64_t(512) << 20;
+  options.nTotalTimeoutSec = 10 * 60;
+  return options;
 }
 
 }  // namespace
@@ -45,7 +41,7 @@ TUpdate::TUpdate(bool bCreateSuspended, QObject* pOwner)
       pShared(std::make_shared<TShared>()),
       strExePath(qpaths::ExePath()),
       strMakerSite(qmaker::kSite) {
-  if (pOwner) pHttp = std::make_unique<qupdate::THttpClient>(&pShared->bCancelled);
+  if (pOwner) pHttp = std::make_unique<qupdate::THttpClient>(&pShared->bCancelled, DownloadOptions());
   connect(this, &QThread::finished, this, &QObject::deleteLater);
   if (!bCreateSuspended) start();
 }
@@ -152,22 +148,5 @@ bool TUpdate::RunUpdate() {
 }
 
 bool TUpdate::InstallArchive(const std::string& strZipFile, const std::string& strFolder) {
-  if (strZipFile.empty() || strFolder.empty()) return false;
-  CUnzipper zip(strZipFile.c_str());
-  const std::string strBackup = strExePath + ".bak";
-  // The running program goes on from its file under the new name, which frees its
-  // name for the archive.
-  if (!strExePath.empty()) {
-    std::remove(strBackup.c_str());
-    std::rename(strExePath.c_str(), strBackup.c_str());
-  }
-  const bool bResult = zip.ExtractAllTo(strFolder.c_str());
-  if (!strExePath.empty()) {
-    if (!qpaths::FileExists(strExePath))
-      std::rename(strBackup.c_str(), strExePath.c_str());
-    else
-      KeepExecutable(strExePath, strBackup);
-  }
-  zip.Close();
-  return bResult;
+  return qupdate::InstallArchive(strZipFile, strFolder, strExePath);
 }

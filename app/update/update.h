@@ -35,6 +35,7 @@ class TUpdate : public QThread {
   void SetShowMessage(TShowMessage fnShow);
   // The maker's site that the default addresses are built from.
   void SetMakerSite(const std::string& strSite);
+  // Replaces the client's options, its caps included (512 MB and 10 minutes a download).
   void SetHttpOptions(const qupdate::THttpOptions& options);
 
   // Stores the job and starts the thread: 1 checks and installs updates, anything
@@ -45,8 +46,9 @@ class TUpdate : public QThread {
   // The whole check and install; false when no description could be had or a
   // download failed.
   bool RunUpdate();
-  // Installs one downloaded archive into the folder; the executable is kept as
-  // "<name>.bak", and put back when the archive did not bring a new one.
+  // Installs one downloaded archive into the folder through a staging folder, so that
+  // a crash leaves the old or the new program; an executable the archive replaces is
+  // kept as "<name>.bak" (see qupdate::InstallArchive).
   bool InstallArchive(const std::string& strZipFile, const std::string& strFolder);
 
  protected:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -16,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qupdate::THttpClient;
+using qupdate::THttpOptions;
 
 class HttpClientTest : public ScratchTest {
  protected:
@@ -131,6 +133,62 @@ TEST_F(HttpClientTest, StalledTransferIsGivenUp) {
   EXPECT_FALSE(http.GetToFile(server.Url("/slow.zip"), file));
   EXPECT_NE(http.LastError(), "The transfer was cancelled.");
   EXPECT_FALSE(http.LastError().empty());
+}
+
+TEST_F(HttpClientTest, BodyOverTheCapIsRefused) {
+  server.Serve("/exact", std::string(100000, 'x'));
+  server.Serve("/declared", std::string(300000, 'x'));
+  server.ServeEndless("/endless", std::chrono::milliseconds(0));
+  struct Case {
+    const char* szPath;
+    std::int64_t nCap;
+    const char* szError;  // null: the body is taken whole
+    std::int64_t nMaxKept;
+  };
+  // A declared length over the cap is refused before any of the body is kept.
+  for (const Case& c : {Case{"/exact", 100000, nullptr, 100000},
+                        Case{"/declared", 100000, "The download is larger than 100000 bytes.", 0},
+                        Case{"/endless", 64 * 1024, "The download is larger than 64 KB.", 64 * 1024},
+                        Case{"/endless", 1 << 20, "The download is larger than 1 MB.", 1 << 20}}) {
+    SCOPED_TRACE(std::string(c.szPath) + " capped at " + std::to_string(c.nCap));
+    THttpOptions options;
+    options.nMaxBytes = c.nCap;
+    // Should the cap fail, the endless reply still ends.
+    options.nTotalTimeoutSec = 30;
+    THttpClient http(nullptr, options);
+    const bool ok = http.GetToFile(server.Url(c.szPath), file);
+    const auto kept = std::int64_t(fs::file_size(file));
+    EXPECT_LE(kept, c.nMaxKept);
+    if (!c.szError) {
+      EXPECT_TRUE(ok) << http.LastError();
+      EXPECT_EQ(kept, c.nCap);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(http.LastError(), c.szError);
+  }
+}
+
+TEST_F(HttpClientTest, TransferOverTheTotalTimeOutIsGivenUp) {
+  // Bytes keep coming, so only the limit on the whole transfer can end it.
+  server.ServeEndless("/trickle", std::chrono::milliseconds(20));
+  server.Hold("/silent");
+  struct Case {
+    const char* szPath;
+    long nStallSec;
+    long nTotalSec;
+    bool bTooLong;
+  };
+  for (const Case& c : {Case{"/trickle", 60, 1, true}, Case{"/silent", 1, 30, false}}) {
+    SCOPED_TRACE(c.szPath);
+    THttpOptions options;
+    options.nStallTimeoutSec = c.nStallSec;
+    options.nTotalTimeoutSec = c.nTotalSec;
+    THttpClient http(nullptr, options);
+    EXPECT_FALSE(http.GetToFile(server.Url(c.szPath), file));
+    EXPECT_EQ(http.LastError() == "The download took longer than 1 second.", c.bTooLong) << http.LastError();
+    EXPECT_FALSE(http.LastError().empty());
+  }
 }
 
 TEST_F(HttpClientTest, CancelStopsARunningTransfer) {

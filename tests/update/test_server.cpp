@@ -1,6 +1,7 @@
 #include "tests/update/test_server.h"
 
 #include <chrono>
+#include <thread>
 
 TestServer::TestServer() {
   server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
@@ -20,6 +21,25 @@ TestServer::TestServer() {
     }
     res.status = reply.nStatus;
     if (!reply.strLocation.empty()) res.set_header("Location", reply.strLocation);
+    if (reply.bEndless) {
+      res.set_chunked_content_provider("application/octet-stream",
+                                       [this, pause = reply.pause](size_t, httplib::DataSink& sink) {
+                                         const std::string chunk(4096, 'z');
+                                         if (!sink.write(chunk.data(), chunk.size())) return false;
+                                         std::this_thread::sleep_for(pause);
+                                         std::lock_guard<std::mutex> lock(mutex);
+                                         return !bReleased;
+                                       });
+      return;
+    }
+    if (reply.nDeclared >= 0) {
+      res.set_content_provider(size_t(reply.nDeclared), "application/octet-stream",
+                               [sent = reply.strBody](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) sink.write(sent.data(), sent.size());
+                                 return false;
+                               });
+      return;
+    }
     if (reply.bCut) {
       res.set_content_provider(reply.strBody.size(), "application/octet-stream",
                                [body = reply.strBody](size_t offset, size_t, httplib::DataSink& sink) {
@@ -59,6 +79,22 @@ void TestServer::Redirect(const std::string& strPath, const std::string& strLoca
 void TestServer::ServeCut(const std::string& strPath, const std::string& strBody) {
   std::lock_guard<std::mutex> lock(mutex);
   replies[strPath] = Reply{200, strBody, "", false, true};
+}
+
+void TestServer::ServeShort(const std::string& strPath, std::int64_t nLength, const std::string& strSent) {
+  std::lock_guard<std::mutex> lock(mutex);
+  Reply reply;
+  reply.strBody = strSent;
+  reply.nDeclared = nLength;
+  replies[strPath] = reply;
+}
+
+void TestServer::ServeEndless(const std::string& strPath, std::chrono::milliseconds pause) {
+  std::lock_guard<std::mutex> lock(mutex);
+  Reply reply;
+  reply.bEndless = true;
+  reply.pause = pause;
+  replies[strPath] = reply;
 }
 
 void TestServer::Hold(const std::string& strPath) {

@@ -3,7 +3,9 @@
 // asked, and paths that hold their reply until the test lets them go.
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,6 +29,11 @@ class TestServer {
   void Redirect(const std::string& strPath, const std::string& strLocation, const std::string& strBody);
   // Announces the whole body but sends only its first half, then drops the connection.
   void ServeCut(const std::string& strPath, const std::string& strBody);
+  // Announces a body of nLength bytes but sends only strSent, then drops the connection.
+  void ServeShort(const std::string& strPath, std::int64_t nLength, const std::string& strSent);
+  // Sends chunks of bytes, with no length declared, the pause between two, until the
+  // client goes or Release().
+  void ServeEndless(const std::string& strPath, std::chrono::milliseconds pause);
   // Requests for the path wait, sending nothing, until Release().
   void Hold(const std::string& strPath);
   void Release();
@@ -43,6 +50,9 @@ class TestServer {
     std::string strLocation;
     bool bHold = false;
     bool bCut = false;
+    bool bEndless = false;
+    std::int64_t nDeclared = -1;
+    std::chrono::milliseconds pause{0};
   };
 
   httplib::Server server;

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
+#include "app/update/installer.h"
 #include "app/update/update.h"
 #include "tests/support/test_dir.h"
 #include "tests/update/test_server.h"
@@ -168,6 +175,34 @@ TEST_F(UpdateTest, FailedArchiveDownloadEndsTheRun) {
   EXPECT_EQ(server.Paths().back(), "/files/gone.zip");
 }
 
+TEST_F(UpdateTest, ArchiveDeclaredOverTheCapIsRefusedUnread) {
+  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
+  // Both replies end after their first bytes; only an archive within 512 MB is read.
+  struct Case {
+    std::int64_t nDeclared;
+    const char* szKept;
+  };
+  for (const Case& c : {Case{(std::int64_t(512) << 20) + 1, ""}, Case{std::int64_t(512) << 20, "PK"}}) {
+    SCOPED_TRACE(c.nDeclared);
+    server.ServeShort("/files/a.zip", c.nDeclared, "PK");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(TestDir::Read(folder + "/Update/update.zip"), c.szKept);
+  }
+}
+
+TEST_F(UpdateTest, EndlessArchiveEndsTheRun) {
+  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
+  server.ServeEndless("/files/a.zip", std::chrono::milliseconds(0));
+  TUpdate* p = Make(&owner);
+  qupdate::THttpOptions options;
+  options.nMaxBytes = 64 * 1024;
+  options.nTotalTimeoutSec = 30;
+  p->SetHttpOptions(options);
+  EXPECT_FALSE(p->RunUpdate());
+  EXPECT_LE(fs::file_size(folder + "/Update/update.zip"), 64u * 1024u);
+  EXPECT_EQ(TestDir::Read(exe), "old exe");
+}
+
 TEST_F(UpdateTest, RedirectedDescriptionEndsTheRun) {
   server.Serve("/real.ini", "[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   server.Redirect("/maker/update/update.ini", server.Url("/real.ini"), "moved");
@@ -254,6 +289,131 @@ TEST_F(UpdateTest, SubFolderEntryIsCreatedWithTheArchivesTime) {
   const QFileInfo info(QString::fromStdString(folder + "/sub/dir/file.txt"));
   EXPECT_EQ(TestDir::Read(folder + "/sub/dir/file.txt"), "deep");
   EXPECT_EQ(info.fileTime(QFileDevice::FileModificationTime), QDateTime(QDate(2018, 7, 8), QTime(9, 10, 12)));
+}
+
+// Runs the program with its arguments; its wait status, what it printed in out, and -1
+// when it cannot be started at all.
+int Spawn(const std::vector<std::string>& args, std::string& out) {
+  out.clear();
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  char buffer[256];
+  ssize_t n;
+  while (rc == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+  close(pipeFds[0]);
+  int status = -1;
+  if (rc == 0) waitpid(pid, &status, 0);
+  return status;
+}
+
+// The live update killed (SIGKILL) after each step of its install, one run per step:
+// every kill leaves an executable that starts and is the old or the new program, the
+// other files old or new but whole, and the next update completes over what was left.
+class UpdateKillTest : public UpdateTest {
+ protected:
+  static constexpr char kOld[] = "#!/bin/sh\necho old\n";
+  static constexpr char kNew[] = "#!/bin/sh\necho new\n";
+
+  // The installation before the update, with the backup of an older update.
+  void Fresh(bool bBlocked) {
+    fs::remove_all(folder);
+    TestDir::Write(exe, kOld);
+    fs::permissions(exe, fs::perms(0755));
+    TestDir::Write(exe + ".bak", "#!/bin/sh\necho older\n");
+    fs::permissions(exe + ".bak", fs::perms(0755));
+    TestDir::Write(folder + "/a.txt", "a old");
+    if (bBlocked) fs::create_directories(folder + "/c.txt");
+  }
+  // What the executable prints when started: "old\n", "new\n", or "" when it does not start.
+  static std::string Started(const std::string& path) {
+    std::string out;
+    return Spawn({path}, out) == 0 ? out : "";
+  }
+  void ExpectWhole() {
+    const std::string ran = Started(exe);
+    ASSERT_TRUE(ran == "old\n" || ran == "new\n") << "the program does not start: \"" << ran << '"';
+    // A new program always has the one it replaced beside it.
+    if (ran == "new\n") {
+      EXPECT_EQ(Started(exe + ".bak"), "old\n");
+    }
+    EXPECT_TRUE(Installed("a") == "a old" || Installed("a") == "a new") << Installed("a");
+    EXPECT_TRUE(Installed("sub/b") == "<missing>" || Installed("sub/b") == "b new") << Installed("sub/b");
+  }
+};
+
+struct KillCase {
+  const char* szName;
+  std::vector<TestEntry> entries;
+  // c.txt is a folder in the installation, so that entry cannot be replaced.
+  bool bBlocked;
+  // The program once the install has run to its end; null: the one it found.
+  const char* szExe;
+  // What sub/b.txt holds then.
+  const char* szB;
+};
+
+TEST_F(UpdateKillTest, KillAtEveryStepLeavesAProgramThatStarts) {
+  const TestEntry newExe("zunder", kNew), a("a.txt", "a new"), b("sub/b.txt", "b new"), c("c.txt", "c new");
+  const KillCase cases[] = {
+      {"executable first", {newExe, a, b}, false, "new\n", "b new"},
+      {"executable last", {a, b, newExe}, false, "new\n", "b new"},
+      {"entry after the executable cannot be replaced", {a, newExe, c, b}, true, nullptr, "<missing>"},
+      {"no executable", {a, b}, false, nullptr, "b new"},
+  };
+  const std::string zip = dir_ / "update.zip";
+  for (const KillCase& k : cases) {
+    SCOPED_TRACE(k.szName);
+    ASSERT_TRUE(MakeZip(zip, k.entries));
+    const bool bBringsExe =
+        std::any_of(k.entries.begin(), k.entries.end(), [](const TestEntry& e) { return e.strName == "zunder"; });
+    std::set<std::string> seen;
+    int nKills = 0, nLeftovers = 0;
+    for (int nStep = 1;; ++nStep) {
+      SCOPED_TRACE("killed after step " + std::to_string(nStep));
+      Fresh(k.bBlocked);
+      std::string out;
+      const int status = Spawn({QUILLON_UPDATE_CHILD, zip, folder, exe, std::to_string(nStep)}, out);
+      ASSERT_NE(status, -1) << "cannot start " << QUILLON_UPDATE_CHILD;
+      ASSERT_NO_FATAL_FAILURE(ExpectWhole());
+      if (WIFEXITED(status)) {
+        // The run that was not killed: the backup is of the program it replaced.
+        EXPECT_EQ(WEXITSTATUS(status), k.bBlocked ? 1 : 0);
+        EXPECT_EQ(Started(exe), k.szExe ? k.szExe : "old\n");
+        EXPECT_EQ(Started(exe + ".bak"), k.szExe ? "old\n" : "");
+        break;
+      }
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+      ++nKills;
+      const std::string found = Started(exe);
+      seen.insert(found);
+      nLeftovers += Exists(qupdate::StagingFolder(folder)) ? 1 : 0;
+
+      EXPECT_EQ(Make(&owner)->InstallArchive(zip, folder), !k.bBlocked);
+      EXPECT_EQ(Started(exe), k.szExe ? k.szExe : found);
+      EXPECT_EQ(Installed("a"), "a new");
+      EXPECT_EQ(Installed("sub/b"), k.szB);
+      EXPECT_FALSE(Exists(qupdate::StagingFolder(folder)));
+    }
+    // Every entry staged and moved is a step, and the kills fell on both sides of the
+    // executable's replacement.
+    EXPECT_GE(nKills, 2 * int(k.entries.size()));
+    const std::set<std::string> programs = bBringsExe ? std::set<std::string>{"old\n", "new\n"}
+                                                      : std::set<std::string>{"old\n"};
+    EXPECT_EQ(seen, programs);
+    EXPECT_GT(nLeftovers, 0);
+  }
 }
 
 // The thread's message box: asked of the GUI thread, while the thread waits for it.
