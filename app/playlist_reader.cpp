@@ -19,14 +19,20 @@ struct Outcome {
   std::string error;
 };
 
+std::string TooLarge(std::int64_t maxBytes) {
+  return qtext::FormatText("The playlist is larger than %s MB; it was not imported.", std::to_string(maxBytes >> 20));
+}
+
 Outcome ReadFile(const std::string& path, m3u::Parser& parser, const std::atomic<bool>& cancel,
-                 std::atomic<std::int64_t>& received, std::atomic<std::int64_t>& total) {
+                 std::atomic<std::int64_t>& received, std::atomic<std::int64_t>& total, std::int64_t maxBytes) {
   QFile f(qtext::ToQ(path));
   if (!f.open(QIODevice::ReadOnly)) return {false, qtext::FormatText("Cannot open the playlist %s.", path)};
   total = f.size();
   QByteArray chunk;
   while (!(chunk = f.read(kChunk)).isEmpty()) {
     if (cancel) return {false, kCancelled};
+    // Counted as read, not as the file says: a device or a pipe has no size.
+    if (received + chunk.size() > maxBytes) return {false, TooLarge(maxBytes)};
     parser.Feed(std::string_view(chunk.constData(), size_t(chunk.size())));
     received += chunk.size();
     if (parser.problem() != m3u::Problem::None) return {true, {}};
@@ -37,10 +43,11 @@ Outcome ReadFile(const std::string& path, m3u::Parser& parser, const std::atomic
 }
 
 Outcome Download(const std::string& address, m3u::Parser& parser, const std::atomic<bool>& cancel,
-                 std::atomic<std::int64_t>& received, std::atomic<std::int64_t>& total) {
+                 std::atomic<std::int64_t>& received, std::atomic<std::int64_t>& total, std::int64_t maxBytes) {
   qupdate::THttpOptions options;
   options.bFollowRedirects = true;
   options.strAgent = "Quillon";
+  options.nMaxBytes = maxBytes;
   qupdate::THttpClient client(&cancel, options);
   // Bytes after a problem would only be thrown away, so the transfer ends there.
   const auto sink = [&](std::string_view bytes) {
@@ -106,14 +113,13 @@ void TPlaylistReader::Start(const std::string& source, const std::string& librar
   records_.clear();
   imported_ = {};
   running_ = true;
-  thread_ = std::thread([this, source = qtext::Trim(source), libraryFile, generation = ++generation_] {
-    Run(source, libraryFile, generation);
-  });
+  thread_ = std::thread([this, source = qtext::Trim(source), libraryFile, maxBytes = maxBytes_,
+                          generation = ++generation_] { Run(source, libraryFile, maxBytes, generation); });
 }
 
 void TPlaylistReader::Cancel() { cancel_ = true; }
 
-void TPlaylistReader::Run(std::string source, std::string libraryFile, int generation) {
+void TPlaylistReader::Run(std::string source, std::string libraryFile, std::int64_t maxBytes, int generation) {
   // The library is read while the playlist comes in.
   std::future<std::unique_ptr<ListMag>> library;
   if (!libraryFile.empty()) library = std::async(std::launch::async, LoadLibrary, libraryFile);
@@ -122,11 +128,11 @@ void TPlaylistReader::Run(std::string source, std::string libraryFile, int gener
   m3u::Parser parser(path);
   Outcome outcome;
   if (IsWebAddress(source))
-    outcome = Download(source, parser, cancel_, received_, total_);
+    outcome = Download(source, parser, cancel_, received_, total_, maxBytes);
   else if (!fileAddress && source.find("://") != std::string::npos)
     outcome = {false, "Only playlists on the web (http or https) or on this computer can be imported."};
   else
-    outcome = ReadFile(path, parser, cancel_, received_, total_);
+    outcome = ReadFile(path, parser, cancel_, received_, total_, maxBytes);
 
   std::vector<tagTV_ITEM> records;
   if (outcome.ok) {

@@ -33,6 +33,9 @@ class TPlaylistReader : public QObject {
   Q_OBJECT
 
  public:
+  // The most a playlist may hold, from a file or from the web.
+  static constexpr std::int64_t kMaxBytes = std::int64_t(256) << 20;
+
   explicit TPlaylistReader(QObject* parent = nullptr);
   // Cancels a running read and waits for its thread.
   ~TPlaylistReader() override;
@@ -48,6 +51,8 @@ class TPlaylistReader : public QObject {
   // Asks the running read to stop; Finished(false, "The import was cancelled.") follows.
   void Cancel();
   bool Running() const { return running_; }
+  // Another bound for the reads that follow (tests use a small one).
+  void SetMaxBytes(std::int64_t bytes) { maxBytes_ = bytes; }
 
   // Bytes read so far and the expected total (0 when not known yet); safe to poll
   // while the read runs.
@@ -64,7 +69,7 @@ class TPlaylistReader : public QObject {
   void Finished(bool ok, const QString& error);
 
  private:
-  void Run(std::string source, std::string libraryFile, int generation);
+  void Run(std::string source, std::string libraryFile, std::int64_t maxBytes, int generation);
   // On the owner's thread: joins the thread and reports, unless a later Start has
   // made the read stale.
   void Done(int generation, bool ok, const QString& error, std::vector<tagTV_ITEM> records, TImported imported);
@@ -72,6 +77,7 @@ class TPlaylistReader : public QObject {
 
   std::thread thread_;
   std::atomic<bool> cancel_{false};
+  std::int64_t maxBytes_ = kMaxBytes;
   std::atomic<std::int64_t> received_{0};
   std::atomic<std::int64_t> total_{0};
   bool running_ = false;

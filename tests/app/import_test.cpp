@@ -115,6 +115,37 @@ TEST_F(ImportTest, TheReaderTakesFilesAndAddressesAndNamesEachFailure) {
   EXPECT_EQ(r.records[0].strCountry, "Germany");
 }
 
+TEST_F(ImportTest, APlaylistThatNeverEndsStopsAtTheBound) {
+  // Good entries for ever from a server, and a file of good entries over the bound.
+  std::string entries;
+  while (entries.size() < 64 * 1024) entries += "#EXTINF:-1,Loop\nhttp://streams.test/loop\n";
+  server.ServeEndless("/endless.m3u", std::chrono::milliseconds(0), entries);
+  const std::int64_t bound = std::int64_t(1) << 20;
+  std::string large = "#EXTM3U\n";
+  while (large.size() <= size_t(bound)) large += entries;
+  const struct {
+    const char* what;
+    std::string source;
+    std::string error;
+  } cases[] = {
+      {"an endless download", server.Url("/endless.m3u"),
+       "The playlist cannot be downloaded from " + server.Url("/endless.m3u") + ": The download is larger than 1 MB."},
+      {"a large file", PlaylistFile(large), "The playlist is larger than 1 MB; it was not imported."},
+  };
+  TPlaylistReader reader;
+  reader.SetMaxBytes(bound);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult r = Read(reader, c.source);
+    ASSERT_TRUE(r.finished);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_LE(reader.Received(), bound + (std::int64_t(1) << 20)) << "reading stopped near the bound";
+    EXPECT_TRUE(r.records.empty());
+  }
+  EXPECT_EQ(TPlaylistReader::kMaxBytes, std::int64_t(256) << 20);
+}
+
 TEST_F(ImportTest, CancelStopsATransferThatIsWaitingForTheServer) {
   server.Hold("/slow.m3u");
   TPlaylistReader reader;

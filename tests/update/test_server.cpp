@@ -23,8 +23,8 @@ TestServer::TestServer() {
     if (!reply.strLocation.empty()) res.set_header("Location", reply.strLocation);
     if (reply.bEndless) {
       res.set_chunked_content_provider("application/octet-stream",
-                                       [this, pause = reply.pause](size_t, httplib::DataSink& sink) {
-                                         const std::string chunk(4096, 'z');
+                                       [this, pause = reply.pause, chunk = reply.strBody](size_t,
+                                                                                           httplib::DataSink& sink) {
                                          if (!sink.write(chunk.data(), chunk.size())) return false;
                                          std::this_thread::sleep_for(pause);
                                          std::lock_guard<std::mutex> lock(mutex);
@@ -89,10 +89,12 @@ void TestServer::ServeShort(const std::string& strPath, std::int64_t nLength, co
   replies[strPath] = reply;
 }
 
-void TestServer::ServeEndless(const std::string& strPath, std::chrono::milliseconds pause) {
+void TestServer::ServeEndless(const std::string& strPath, std::chrono::milliseconds pause,
+                              const std::string& strChunk) {
   std::lock_guard<std::mutex> lock(mutex);
   Reply reply;
   reply.bEndless = true;
+  reply.strBody = strChunk;
   reply.pause = pause;
   replies[strPath] = reply;
 }

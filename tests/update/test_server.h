@@ -31,9 +31,10 @@ class TestServer {
   void ServeCut(const std::string& strPath, const std::string& strBody);
   // Announces a body of nLength bytes but sends only strSent, then drops the connection.
   void ServeShort(const std::string& strPath, std::int64_t nLength, const std::string& strSent);
-  // Sends chunks of bytes, with no length declared, the pause between two, until the
-  // client goes or Release().
-  void ServeEndless(const std::string& strPath, std::chrono::milliseconds pause);
+  // Sends the chunk again and again, with no length declared, the pause between two,
+  // until the client goes or Release().
+  void ServeEndless(const std::string& strPath, std::chrono::milliseconds pause,
+                    const std::string& strChunk = std::string(4096, 'z'));
   // Requests for the path wait, sending nothing, until Release().
   void Hold(const std::string& strPath);
   void Release();
