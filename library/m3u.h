@@ -38,12 +38,6 @@ inline constexpr size_t kMaxEntries = 2'000'000;
 // The message shown for a problem ("" for None).
 std::string ProblemText(Problem problem);
 
-// The English name of an ISO 3166-1 alpha-2 code, without regard to case. "US" gives
-// "USA", the spelling of the shipped library, so imported channels join its group;
-// "UK" is taken for the United Kingdom. Another two- or three-letter code comes back
-// upper-cased; any longer text is taken as a name already and comes back trimmed.
-std::string CountryName(std::string_view code);
-
 // Parses a playlist in pieces of any size, as a download delivers it.
 class Parser {
  public:

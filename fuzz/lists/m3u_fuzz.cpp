@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the M3U playlist parser, as a download delivers them: in
 // pieces whose sizes the first bytes choose. However the bytes are cut, the parser
-// must find the same entries as from the whole text, and every entry it gives must be
-// one the library can take (a location, a name, a country).
+// must find the same entries and leave out the same ones as from the whole text, and
+// every entry it gives must be one the library can take (a location that may play
+// from where the playlist came, a name, a country; no line end in any of them).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const size_t pieceA = in.ConsumeIntegralInRange<size_t>(1, 64);
   const size_t pieceB = in.ConsumeIntegralInRange<size_t>(1, 64);
-  const std::string base = in.ConsumeBool() ? "http://lists.test/tv/all.m3u" : "";
+  const char* bases[] = {"", "http://lists.test/tv/all.m3u", "/home/u/lists/all.m3u"};
+  const std::string base = bases[in.ConsumeIntegralInRange<size_t>(0, 2)];
+  const qlocation::Origin origin = qlocation::OriginOf(base);
   const std::string text = in.ConsumeRemainingBytesAsString();
 
   const m3u::Playlist whole = m3u::Parse(text, base);
@@ -41,9 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Check(parser.problem() == whole.problem);
   Check(parser.records().size() == whole.records.size());
+  Check(parser.refused() == whole.refused);
+  Check(whole.records.size() <= m3u::kMaxEntries);
   for (size_t i = 0; i < whole.records.size(); ++i) {
     Check(Same(parser.records()[i], whole.records[i]));
     Check(!whole.records[i].strLocation.empty());
+    Check(qlocation::Allowed(whole.records[i].strLocation, origin));
+    for (const std::string* field : {&whole.records[i].strName, &whole.records[i].strLocation})
+      Check(field->find_first_of("\r\n") == std::string::npos);
     Check(!whole.records[i].strName.empty());
     Check(!whole.records[i].strCountry.empty());
   }

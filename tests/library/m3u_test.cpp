@@ -1,4 +1,5 @@
 #include "library/m3u.h"
+#include "library/country_names.h"
 
 #include <gtest/gtest.h>
 
@@ -305,7 +306,7 @@ TEST(M3uCountry, CodesToNames) {
       {"x", "x"},
       {"", ""},
   };
-  for (const auto& [code, name] : cases) EXPECT_EQ(m3u::CountryName(code), name) << code;
+  for (const auto& [code, name] : cases) EXPECT_EQ(countries::CountryName(code), name) << code;
 }
 
 class M3uMergeTest : public ScratchTest {
