@@ -61,6 +61,8 @@ class QtService : public Service {
     // Escape and the title bar's close button answer as Cancel does, or as the only
     // button does when there is no Cancel.
     if (m.buttons == Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
+    // Texts carry file names and other outside text, which must not be read as markup.
+    box.setTextFormat(Qt::PlainText);
     return FromQt(box.exec());
   }
 
@@ -111,6 +113,19 @@ void ReportError(const std::string& text) {
     MessageBox(nullptr, text, AppTitle(), Icon::Error, Buttons::Ok);
   } catch (...) {
   }
+}
+
+bool WarnOnce(const std::string& key, const std::string& text) {
+  // Kept on the application object, which every module of the process shares.
+  static constexpr char kWarned[] = "quillonWarnedOnce";
+  QCoreApplication* app = QCoreApplication::instance();
+  QStringList warned = app->property(kWarned).toStringList();
+  const QString k = qtext::ToQ(key);
+  if (warned.contains(k)) return false;
+  warned.append(k);
+  app->setProperty(kWarned, warned);
+  MessageBox(nullptr, text, AppTitle(), Icon::Warning, Buttons::Ok);
+  return true;
 }
 
 void ReportException(std::exception_ptr error) {
