@@ -126,7 +126,9 @@ TEST_F(FaultsTest, AListFileThatIsAFolderLoadsEmptyAndRefusesTheSave) {
   MakeDir(favorites);
   ListMag list;
   list.nGroupMode = 0;
-  EXPECT_TRUE(list.Load(favorites));
+  // A folder cannot be read: the load fails and says so.
+  EXPECT_FALSE(list.Load(favorites));
+  EXPECT_TRUE(list.ReadFailed());
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Groups(), std::vector<std::string>{"Others"});
   EXPECT_FALSE(AddAndSave());
