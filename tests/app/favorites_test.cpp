@@ -72,7 +72,8 @@ TEST_F(FavoritesTest, AFavoritesFileThatCannotBeReadIsNeverSavedOverAndTheUserIs
   ASSERT_TRUE(QDir().mkpath(favorites + "/kept"));
   Open();
   ASSERT_EQ(script.messages.size(), 1u);
-  EXPECT_EQ(script.messages[0].text, "Quillon could not read " + LibPath("libs/favorites.lib") + "; it was left as it is.");
+  const std::string told = "Quillon could not read " + LibPath("libs/favorites.lib") + "; it was left as it is.";
+  EXPECT_EQ(script.messages[0].text, told);
   EXPECT_EQ(script.messages[0].icon, qui::Icon::Warning);
 
   ChooseInLibrary(1);
@@ -86,7 +87,7 @@ TEST_F(FavoritesTest, AFavoritesFileThatCannotBeReadIsNeverSavedOverAndTheUserIs
 
   std::vector<std::string> texts;
   for (const auto& m : script.messages) texts.push_back(m.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{script.messages[0].text, "Zulu News has been added to favorites successfully!",
+  EXPECT_EQ(texts, (std::vector<std::string>{told, "Zulu News has been added to favorites successfully!",
                                              "Kilo has been added to favorites successfully!"}));
   EXPECT_EQ(QDir(favorites).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept"});
   EXPECT_FALSE(QFile::exists(favorites + ".tmp"));
