@@ -21,7 +21,8 @@ int32_t ToInt(const std::string& s) {
   int32_t v = 0;
   const char* b = t.data();
   const char* e = t.data() + t.size();
-  if (b != e && *b == '+') ++b;
+  // One sign only: from_chars takes a '-' after the skipped '+'.
+  if (b != e && *b == '+' && ++b != e && *b == '-') return 0;
   const auto r = std::from_chars(b, e, v);
   return (r.ec == std::errc() && r.ptr == e && b != e) ? v : 0;
 }

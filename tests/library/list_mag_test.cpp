@@ -78,6 +78,22 @@ TEST_F(ListMagTest, HeaderAndRecordLines) {
   EXPECT_TRUE(TmpIsEmpty());
 }
 
+TEST_F(ListMagTest, ValuesAtTheEdgesOfTheRangeReadWithoutOverflow) {
+  const struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {{"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX}, {"+2147483647", INT32_MAX},
+               {"2147483648", 0},          {"-2147483649", 0},        {"99999999999999999999", 0},
+               {" -7 ", -7},               {"--7", 0},                {"+-7", 0}};
+  std::string plain = "h\n";
+  for (const auto& c : cases) plain += std::string("a,") + c.text + ",loc" + c.text + ",,,,,,\n";
+  Store(plain);
+  ListMag list;
+  ASSERT_TRUE(list.Load(file));
+  ASSERT_EQ(list.Count(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(list.Item(int(i))->nValue, cases[i].expected) << cases[i].text;
+}
+
 TEST_F(ListMagTest, AFirstLineOfNineFieldsIsARecord) {
   Store("A,1,loc,,,,USA,,\nB,2,loc2,,,,USA,,,\n");
   ListMag list;
