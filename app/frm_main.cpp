@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/channel_filter.h"
 #include "app/channel_model.h"
@@ -45,6 +46,7 @@ const TMLang::Names kMessages = {
     "strImportAdded=Channels added to Internet TV: %s",
     "strImportNone=The playlist holds no channels.",
     "strImportRefused=Entries left out because their location is not allowed: %s",
+    "strCannotRead=Quillon could not read %s; it was left as it is.",
 };
 
 }  // namespace
@@ -328,7 +330,20 @@ void TfrmMain::LoadChannelList(QTreeWidgetItem* root, ListMag& list, const std::
   const std::string folder = qpaths::ExeDir();
   if (folder.empty()) return;
   list.Load(folder + relativePath);
+  if (list.ReadFailed()) TellUnreadable(list);
   AddGroupNodes(root, list);
+}
+
+void TfrmMain::TellUnreadable(const ListMag& list) {
+  qui::WarnOnce(list.strFileName, qtext::FormatText(MLang->GetResString("strCannotRead"), list.strFileName));
+}
+
+void TfrmMain::SaveChannelList(ListMag& list) {
+  if (list.ReadFailed()) {
+    TellUnreadable(list);
+    return;
+  }
+  if (!list.Save()) throw std::runtime_error("Cannot write file " + list.strFileName);
 }
 
 void TfrmMain::AddGroupNodes(QTreeWidgetItem* root, const ListMag& list) {

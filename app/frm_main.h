@@ -64,6 +64,12 @@ class TfrmMain : public QWidget {
   // Loads list from relativePath beside the executable and, for a grouped list, adds
   // one node under root for each of its groups.
   void LoadChannelList(QTreeWidgetItem* root, ListMag& list, const std::string& relativePath);
+  // Saves a list the user changed. A list whose file could not be read is not saved:
+  // the file is left as it is and the user told (once). Throws "Cannot write file %s"
+  // when the save fails.
+  void SaveChannelList(ListMag& list);
+  // Tells the user, once per file in a run, that a list's file could not be read.
+  void TellUnreadable(const ListMag& list);
   // One node under root for each group of a grouped list, carrying its group number.
   void AddGroupNodes(QTreeWidgetItem* root, const ListMag& list);
   // Stops and destroys the player windows, then detaches every handler, so none runs

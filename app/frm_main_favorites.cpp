@@ -1,5 +1,4 @@
 // Adding a channel to the favorites, from the channel list or from a player window.
-#include <stdexcept>
 
 #include "app/frm_main.h"
 #include "lang/mlang.h"
@@ -11,7 +10,7 @@ void TfrmMain::AddToFavorites(const tagTV_ITEM* pItem) {
   const bool stored = lmFavorites.Add(*pItem) != nullptr;
   // Saved in both cases. A favorite that could not be written would be gone at the
   // next start, so that is an error, not a success.
-  if (!lmFavorites.Save()) throw std::runtime_error("Cannot write file " + lmFavorites.strFileName);
+  SaveChannelList(lmFavorites);
 
   const std::string caption = qtext::FromQ(windowTitle());
   const std::string text = qtext::FormatText(MLang->GetResString(stored ? "strAddSucceed" : "strInFavorites"), name);

@@ -7,8 +7,6 @@
 #include <QTreeWidgetItem>
 #include <memory>
 
-#include <stdexcept>
-
 #include "app/frm_main.h"
 #include "app/frm_play.h"
 #include "lang/mlang.h"
@@ -187,7 +185,7 @@ void TfrmMain::mniDeleteClick() {
   tvGroup->setCurrentItem(node);
   suitemptvGroupChange(node);
   // Saved at once: a deleted favorite must not come back at the next start.
-  if (!list->Save()) throw std::runtime_error("Cannot write file " + list->strFileName);
+  SaveChannelList(*list);
 }
 
 void TfrmMain::pmTVListPopup() { mniDelete->setEnabled(!InMainLibrary(SelectedNode())); }

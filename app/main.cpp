@@ -6,6 +6,7 @@
 #include "app/frm_about.h"
 #include "app/frm_main.h"
 #include "app/frm_open.h"
+#include "platform/registry.h"
 #include "platform/ui.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,12 @@ int main(int argc, char** argv) {
   // the C way.
   std::setlocale(LC_NUMERIC, "C");
   qui::SetAppTitle("Quillon");
+  // The settings say which module each component class loads from: without a folder
+  // that is the user's own, the program does not start.
+  if (const std::string problem = qreg::StoreProblem(); !problem.empty()) {
+    qui::ReportError(problem);
+    return 1;
+  }
   // Closing the main window ends the application, whatever player windows are open.
   app.setQuitOnLastWindowClosed(false);
 

@@ -4,10 +4,11 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "lang/lang_file.h"
 #include "lang/translation.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
 #include "platform/text.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void TMLang::SetLangFileName(const std::string& name) {
   const std::string dir = qpaths::DirPart(path);
   if (!dir.empty()) qpaths::ForceDirectories(dir);
   filePath_ = path;
+  file_ = qlang::LangFile::At(path);
   UpdateLangRes();
 }
 
@@ -109,16 +111,26 @@ std::string TMLang::MessageText(std::string v) {
   return v;
 }
 
+qlang::LangFile* TMLang::UsableFile() const {
+  if (!file_) return nullptr;
+  file_->Refresh();
+  if (const std::string problem = file_->Problem(); !problem.empty()) {
+    qui::WarnOnce(file_->Path(), problem);
+    return nullptr;
+  }
+  return file_.get();
+}
+
 std::string TMLang::ReadRaw(const std::string& section, const std::string& key) const {
-  if (!filePath_) return {};
-  return qprofile::GetPrivateProfileString(section, key, "", *filePath_);
+  const qlang::LangFile* file = UsableFile();
+  return file ? file->Read(section, key).value_or(std::string()) : std::string();
 }
 
 void TMLang::WriteValue(const std::string& key, const std::string& value, bool bracket) {
-  if (!filePath_) return;
+  qlang::LangFile* file = UsableFile();
+  if (!file) return;
   const std::string v = bracket ? "<" + value + ">" : value;
-  if (!qprofile::WritePrivateProfileString(Section(), key, v, *filePath_))
-    throw std::runtime_error("Unable to write to " + *filePath_);
+  if (!file->Write(Section(), key, v)) throw std::runtime_error("Unable to write to " + file->Path());
 }
 
 std::string TMLang::KeyRule(const std::string& key, const std::string& current) {
@@ -190,7 +202,7 @@ std::string TMLang::GetResString(int index) const {
 void TMLang::AddResString(const std::string& key, const std::string& text) { KeyRule(key, text); }
 
 void TMLang::UnRegister(const std::string& section) {
-  if (filePath_) qprofile::ErasePrivateProfileSection(section, *filePath_);
+  if (qlang::LangFile* file = UsableFile()) file->EraseSection(section);
 }
 
 void TMLang::UpdateLangRes() {

@@ -4,10 +4,19 @@
 // window class, and fills the file with every key it lacks, so a translator only edits
 // values. DoUpdateLangRes translates the window in one pass (lang/translation.h) and
 // rewrites StrList with the translations.
+//
+// The file is parsed once and shared by every component naming it (lang/lang_file.h).
+// A file larger than 8 MB or one that cannot be read is neither read nor written: the
+// built-in texts stand, and the user is told once in a warning box.
 #include <QObject>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace qlang {
+class LangFile;
+}
 
 class TMLang : public QObject {
   Q_OBJECT
@@ -84,6 +93,8 @@ class TMLang : public QObject {
   // The key's integer value in the owner's section; missing when absent or no number.
   std::optional<int> ReadInt(const std::string& key) const;
   // Writes a value in the owner's section (brackets with AddBracket when asked).
+  // Throws "Unable to write to %s" when the file refuses it; writes nothing to a file
+  // that is not read.
   void WriteValue(const std::string& key, const std::string& value, bool bracket);
 
   // The owner's section: its class name.
@@ -99,10 +110,14 @@ class TMLang : public QObject {
 
  private:
   std::string ReadRaw(const std::string& section, const std::string& key) const;
+  // The named file brought up to date; null when none is named or it is not read, in
+  // which case the user is told why (once).
+  qlang::LangFile* UsableFile() const;
 
   QObject* owner_;
   std::string langFileName_ = "English.ini";
   std::optional<std::string> filePath_;
+  std::shared_ptr<qlang::LangFile> file_;
   bool ignoreEmptyString_ = false;
   bool autoCreateMode_ = true;
   bool addBracket_ = false;

@@ -1,6 +1,7 @@
 #include "library/list_mag.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <charconv>
@@ -20,7 +21,8 @@ int32_t ToInt(const std::string& s) {
   int32_t v = 0;
   const char* b = t.data();
   const char* e = t.data() + t.size();
-  if (b != e && *b == '+') ++b;
+  // One sign only: from_chars takes a '-' after the skipped '+'.
+  if (b != e && *b == '+' && ++b != e && *b == '-') return 0;
   const auto r = std::from_chars(b, e, v);
   return (r.ec == std::errc() && r.ptr == e && b != e) ? v : 0;
 }
@@ -100,17 +102,29 @@ bool ListMag::Load(const std::string& fileName) {
   strFileName = fileName;
   Release();
   nCursor = -1;
+  readFailed_ = false;
   if (!pItems) pItems = std::make_unique<std::vector<std::unique_ptr<tagTV_ITEM>>>();
   const QString path = QString::fromLocal8Bit(fileName);
-  if (!QFile::exists(path)) return true;
+  const QFileInfo info(path);
+  if (!info.exists()) return true;
   pGroups.clear();
 
   QByteArray bytes;
   QFile f(path);
-  if (f.open(QIODevice::ReadOnly)) {
+  // A folder or a device in the list's place is no list; a read that fails or ends
+  // early would pass a cut list for the whole one.
+  if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+    readFailed_ = true;
+  } else {
+    const qint64 size = f.size();
     bytes = f.readAll();
-    if (bytes.isEmpty()) return false;
+    readFailed_ = f.error() != QFileDevice::NoError || qint64(bytes.size()) != size;
   }
+  if (readFailed_) {
+    if (nGroupMode >= 0) pGroups.push_back("Others");
+    return false;
+  }
+  if (bytes.isEmpty()) return false;
   try {
     if (bScramble) UnscrambleBuffer(reinterpret_cast<unsigned char*>(bytes.data()), size_t(bytes.size()));
     // The plain text is parsed in memory; the ".tmp" file beside the list is left
@@ -127,6 +141,7 @@ bool ListMag::Load(const std::string& fileName) {
 void ListMag::LoadFromBytes(std::string bytes) {
   Release();
   nCursor = -1;
+  readFailed_ = false;
   pItems = std::make_unique<std::vector<std::unique_ptr<tagTV_ITEM>>>();
   if (bScramble) UnscrambleBuffer(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
   ParseText(bytes);
@@ -174,7 +189,7 @@ void ListMag::InsertGroup(const std::string& key) {
 
 bool ListMag::Save(const std::string& fileName) {
   const std::string name = fileName.empty() ? strFileName : fileName;
-  if (!pItems || name.empty()) return false;
+  if (!pItems || name.empty() || readFailed_) return false;
 
   size_t length = strHeader.size() + 2;
   for (const auto& r : *pItems)
@@ -225,6 +240,7 @@ void ListMag::Swap(ListMag& other) noexcept {
   std::swap(detached_, other.detached_);
   std::swap(locations_, other.locations_);
   std::swap(locationsBuilt_, other.locationsBuilt_);
+  std::swap(readFailed_, other.readFailed_);
   std::swap(seenCountries_, other.seenCountries_);
 }
 

@@ -24,13 +24,19 @@ class ListMag {
   ListMag& operator=(const ListMag&) = delete;
 
   // Replaces the content with the file's records. A missing file is an empty list.
+  // A file that is there but cannot be read whole (it cannot be opened, is no regular
+  // file, or a read fails or falls short) is an empty list too, but false, and
+  // ReadFailed() says so: such a list is never saved over its file.
   bool Load(const std::string& fileName);
+  // Whether the last Load found its file but could not read it. Save then refuses.
+  bool ReadFailed() const { return readFailed_; }
   // The parsing half of Load: replaces the content with the records of the bytes as a
   // list file stores them.
   void LoadFromBytes(std::string bytes);
   // Writes header and records, scrambled, through a sibling file renamed over the list
   // file. Throws "Cannot create file %s" when the ".tmp" file cannot be made; false on
-  // the silent failures: a read-only list file, a full disk, no room for the sibling.
+  // the silent failures: a read-only list file, a full disk, no room for the sibling,
+  // and a list whose file could not be read (ReadFailed), for which nothing is written.
   bool Save(const std::string& fileName = "");
   void Release();
   void Clear();
@@ -80,6 +86,7 @@ class ListMag {
   // Case-folded location -> how many records hold it; built on the first Add.
   std::unordered_map<std::string, int> locations_;
   bool locationsBuilt_ = false;
+  bool readFailed_ = false;
   // Country spellings already put through group insertion during a load.
   std::unordered_map<std::string, bool> seenCountries_;
 };

@@ -15,26 +15,35 @@ struct IniText {
   std::string eol = "\n";
 };
 
-bool ReadAll(const std::string& file, std::string& out) {
-  QFile f(QString::fromLocal8Bit(file));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray data = f.readAll();
-  out.assign(data.constData(), size_t(data.size()));
-  return true;
+// Splits text into lines at "\r\n", "\r" or "\n", as Parse does.
+template <class OnLine>
+void ForEachLine(std::string_view data, OnLine onLine) {
+  size_t i = 0;
+  while (i < data.size()) {
+    size_t j = i;
+    while (j < data.size() && data[j] != '\r' && data[j] != '\n') ++j;
+    onLine(std::string(data.substr(i, j - i)));
+    if (j < data.size() && data[j] == '\r' && j + 1 < data.size() && data[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
 }
 
 IniText Parse(const std::string& data) {
   IniText ini;
   if (data.find("\r\n") != std::string::npos) ini.eol = "\r\n";
-  size_t i = 0;
-  while (i < data.size()) {
-    size_t j = i;
-    while (j < data.size() && data[j] != '\r' && data[j] != '\n') ++j;
-    ini.lines.push_back(data.substr(i, j - i));
-    if (j < data.size() && data[j] == '\r' && j + 1 < data.size() && data[j + 1] == '\n') ++j;
-    i = j + 1;
-  }
+  ForEachLine(data, [&](std::string line) { ini.lines.push_back(std::move(line)); });
   return ini;
+}
+
+// False when the file cannot be opened or a read fails: a rewrite must not replace
+// a file that was read only in part.
+bool ReadAll(const std::string& file, std::string& out) {
+  QFile f(QString::fromLocal8Bit(file));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = f.readAll();
+  if (f.error() != QFileDevice::NoError) return false;
+  out.assign(data.constData(), size_t(data.size()));
+  return true;
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -70,6 +79,20 @@ bool KeyValueOf(const std::string& line, std::string& key, std::string& value) {
   key = TrimBlanks(line.substr(0, eq));
   value = TrimBlanks(line.substr(eq + 1));
   return true;
+}
+
+// A trimmed value as a read returns it: one pair of surrounding quotes stripped, cut
+// to the longest value.
+std::string AsRead(std::string v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  if (v.size() > kMaxValue) v.resize(kMaxValue);
+  return v;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return s;
 }
 
 // Lines [begin, end) of a section's body; begin == npos when it is missing.
@@ -109,9 +132,7 @@ std::optional<std::string> ReadValue(const std::string& section, const std::stri
   if (!line) return std::nullopt;
   std::string k, v;
   KeyValueOf(ini.lines[*line], k, v);
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-  if (v.size() > kMaxValue) v.resize(kMaxValue);
-  return v;
+  return AsRead(std::move(v));
 }
 
 bool WriteAll(const std::string& file, const IniText& ini) {
@@ -211,9 +232,10 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
     n = (n * base + d) & 0xFFFFFFFFLL;
   }
   if (digits == 0) return def;
-  const auto u = static_cast<uint32_t>(n);
-  const int value = static_cast<int>(u);
-  return neg ? -value : value;
+  // Negated as an unsigned number: "-2147483648" has no positive counterpart in int.
+  uint32_t u = static_cast<uint32_t>(n);
+  if (neg) u = 0u - u;
+  return static_cast<int>(u);
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
@@ -253,6 +275,36 @@ bool ErasePrivateProfileSection(const std::string& section, const std::string& f
   if (s.header == std::string::npos) return true;
   ini.lines.erase(ini.lines.begin() + long(s.header), ini.lines.begin() + long(s.end));
   return WriteAll(file, ini);
+}
+
+Snapshot::Snapshot(std::string_view text) {
+  Keys* current = nullptr;
+  std::string k, v;
+  ForEachLine(text, [&](std::string line) {
+    if (const auto name = SectionOf(line)) {
+      // Only a section's first occurrence is ever read.
+      const auto [at, fresh] = sections_.try_emplace(LowerAscii(*name));
+      current = fresh ? &at->second : nullptr;
+    } else if (current && KeyValueOf(line, k, v)) {
+      current->try_emplace(LowerAscii(k), AsRead(v));
+    }
+  });
+}
+
+const std::string* Snapshot::Find(const std::string& section, const std::string& key) const {
+  const auto s = sections_.find(LowerAscii(section));
+  if (s == sections_.end()) return nullptr;
+  const auto k = s->second.find(LowerAscii(key));
+  return k == s->second.end() ? nullptr : &k->second;
+}
+
+bool Snapshot::Store(const std::string& section, const std::string& key, const std::string& value) {
+  const auto plain = [](const std::string& name, const char* refused) {
+    return name == TrimBlanks(name) && name.find_first_of(refused) == std::string::npos;
+  };
+  if (!plain(section, "]\r\n") || !plain(key, "=\r\n") || (!key.empty() && key[0] == '[')) return false;
+  sections_[LowerAscii(section)][LowerAscii(key)] = AsRead(TrimBlanks(OneLine(value)));
+  return true;
 }
 
 }  // namespace qprofile

@@ -9,6 +9,8 @@
 // A file that carries no write permission bit counts as read-only, even for root, as a
 // read-only file does on the original platform.
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace qprofile {
 
@@ -29,5 +31,24 @@ bool ErasePrivateProfileSection(const std::string& section, const std::string& f
 
 // Whether the platform would accept a rewrite of the file.
 bool CanWriteFile(const std::string& file);
+
+// A profile text read once, for many lookups under the rules above.
+class Snapshot {
+ public:
+  Snapshot() = default;
+  explicit Snapshot(std::string_view text);
+  // The value GetPrivateProfileString reads from the text; null when it has no such key.
+  const std::string* Find(const std::string& section, const std::string& key) const;
+  // Takes in a WritePrivateProfileString that succeeded, so the snapshot reads as the
+  // rewritten file does. False, and unchanged, for a name whose line would not read
+  // back as written (blanks around it, "=" or a line break in a key, "]" in a
+  // section): the file must then be read again.
+  bool Store(const std::string& section, const std::string& key, const std::string& value);
+
+ private:
+  using Keys = std::unordered_map<std::string, std::string>;
+  // ASCII-lowered section name -> ASCII-lowered key -> value as read.
+  std::unordered_map<std::string, Keys> sections_;
+};
 
 }  // namespace qprofile

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/text.h"
 
@@ -75,8 +77,14 @@ qint64 Grows(const std::string& group, const std::string& name, const std::strin
 }
 
 std::unique_ptr<QSettings> OpenStore(Root root) {
+  if (!StoreProblem().empty()) return nullptr;
   const QString dir = qtext::ToQ(StoreDir());
-  if (!QDir().mkpath(dir)) return nullptr;
+  if (!QFileInfo::exists(dir)) {
+    const QFileInfo leaf(dir);
+    if (!QDir().mkpath(leaf.absolutePath()) ||
+        !QDir().mkdir(leaf.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+      return nullptr;
+  }
   auto store = std::make_unique<QSettings>(dir + "/" + RootName(root) + ".ini", QSettings::IniFormat);
   if (!store->isWritable() || store->status() == QSettings::AccessError) return nullptr;
   return store;
@@ -92,8 +100,21 @@ std::string StoreDir() {
   else if (const char* h = std::getenv("HOME"); h && *h)
     base = std::string(h) + "/.config";
   else
-    base = "/tmp";
+    return {};
   return base + "/quillon/registry";
+}
+
+std::string StoreProblem() {
+  const std::string dir = StoreDir();
+  if (dir.empty())
+    return "Quillon has no folder for its settings: neither HOME nor XDG_CONFIG_HOME nor QUILLON_REGISTRY_DIR "
+           "is set.";
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return {};
+  if (st.st_uid != geteuid()) return "The settings folder " + dir + " is not owned by you; Quillon does not use it.";
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return "The settings folder " + dir + " can be written by other users; Quillon does not use it.";
+  return {};
 }
 
 Key::Key(std::unique_ptr<QSettings> store, std::string group) : store_(std::move(store)), group_(std::move(group)) {}

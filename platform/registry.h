@@ -13,13 +13,20 @@ namespace qreg {
 
 enum class Root { LocalMachine, ClassesRoot };
 
-// The folder that holds the stores.
+// The folder that holds the stores; "" when the environment names none (neither
+// QUILLON_REGISTRY_DIR, XDG_CONFIG_HOME nor HOME is set).
 std::string StoreDir();
+// Why the stores must not be used, as the user is told it; "" when they may. Without a
+// folder there is nowhere safe to keep them, and a folder that another user owns or
+// may write to could hand the program a module path of that user's choosing. A folder
+// still to be made is made for its owner alone.
+std::string StoreProblem();
 
 class Key {
  public:
   // Opens root\path with full access, creating it when missing. Null when the store
-  // cannot be written, as a registry without rights refuses the open.
+  // cannot be written, as a registry without rights refuses the open, and whenever
+  // StoreProblem() names a problem.
   static std::unique_ptr<Key> Open(Root root, const std::string& path);
   ~Key();
 

@@ -116,6 +116,19 @@ void ReportError(const std::string& text) {
   }
 }
 
+bool WarnOnce(const std::string& key, const std::string& text) {
+  // Kept on the application object, which every module of the process shares.
+  static constexpr char kWarned[] = "quillonWarnedOnce";
+  QCoreApplication* app = QCoreApplication::instance();
+  QStringList warned = app->property(kWarned).toStringList();
+  const QString k = qtext::ToQ(key);
+  if (warned.contains(k)) return false;
+  warned.append(k);
+  app->setProperty(kWarned, warned);
+  MessageBox(nullptr, text, AppTitle(), Icon::Warning, Buttons::Ok);
+  return true;
+}
+
 void ReportException(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);

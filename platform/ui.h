@@ -41,7 +41,8 @@ struct OpenFileRequest {
 class Service {
  public:
   virtual ~Service() = default;
-  // Shows a modal message box over parent (the active window when null).
+  // Shows a modal message box over parent (the active window when null); its text is
+  // plain text, never markup.
   virtual Answer MessageBox(QWidget* parent, const Message& message) = 0;
   // The full path of the file the user picked, nothing when cancelled.
   virtual std::optional<std::string> OpenFile(QWidget* parent, const OpenFileRequest& request) = 0;
@@ -68,6 +69,11 @@ void SetAppTitle(const std::string& title);
 // title as caption, an error icon and an OK button.
 void ReportError(const std::string& text);
 void ReportException(std::exception_ptr error);
+
+// A warning box with the application's title, shown only the first time a text is
+// given for key (a file's path, say) in this process, whichever module asks. True
+// when it was shown now.
+bool WarnOnce(const std::string& key, const std::string& text);
 
 // Runs a command handler; an error it raises goes to the default error report.
 // True when the handler ran to its end.

@@ -170,18 +170,21 @@ std::shared_ptr<const Look> ReadFrom(const Source& s) {
   l.menuSelectedBackgroundColor = s.Color(suiitem::MenuSelectedBackgroundColor, QColor(49, 106, 197));
   l.menuSelectedFontColor = s.Color(suiitem::MenuSelectedFontColor, Qt::white);
 
-  const auto measure = [&](int item, int fallback, int least) {
+  // A theme file is outside data: every measure it gives is held to its range, so no
+  // number can make a window millions of pixels wide. A negative measure (an absent
+  // item reads as -1) stands for none.
+  const auto measure = [&](int item, int fallback, int most) {
     const int v = s.Int(item);
-    return v < least ? fallback : v;
+    return v < 0 ? fallback : std::min(v, most);
   };
-  l.formBorderWidth = std::min(measure(suiitem::FormBorderWidthInt, 1, 0), 12);
-  l.formRoundCorner = std::min(measure(suiitem::FormRoundCornerInt, 0, 0), 24);
-  l.formBottomRoundCorner = l.fromFile ? std::min(measure(suiitem::FormBottomRoundCornerInt, 0, 0), 24) : 0;
-  l.formMinWidth = measure(suiitem::FormMinWidthInt, 130, 0);
+  l.formBorderWidth = measure(suiitem::FormBorderWidthInt, 1, kMostBorderWidth);
+  l.formRoundCorner = measure(suiitem::FormRoundCornerInt, 0, kMostRoundCorner);
+  l.formBottomRoundCorner = l.fromFile ? measure(suiitem::FormBottomRoundCornerInt, 0, kMostRoundCorner) : 0;
+  l.formMinWidth = measure(suiitem::FormMinWidthInt, 130, kMostFormMinWidth);
   // The offsets may be negative; an absent one reads as -1 and stands for none.
   l.titleButtonLeftOffset = std::clamp(s.Int(suiitem::TitleBarButtonLeftOffsetInt), -8, 16);
   l.titleButtonRightOffset = std::clamp(s.Int(suiitem::TitleBarButtonRightOffsetInt), -16, 16);
-  l.titleButtonTop = measure(suiitem::TitleBarButtonTopInt, 2, 0);
+  l.titleButtonTop = measure(suiitem::TitleBarButtonTopInt, 2, kMostTitleButtonTop);
   l.buttonTransparent = s.Bool(suiitem::ButtonTransparentBool);
   l.titleButtonTransparent = s.Bool(suiitem::TitleBarButtonTransparentBool);
 

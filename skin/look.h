@@ -44,6 +44,12 @@ enum TitleButtonKind { kClose = 0, kMaximize, kMinimize, kRestore, kHelp, kContr
 // Button states, in strip order.
 enum State { kNormal = 0, kHot, kPressed, kDisabled };
 
+// The largest measures a theme may give, in pixels.
+inline constexpr int kMostBorderWidth = 12;
+inline constexpr int kMostRoundCorner = 24;
+inline constexpr int kMostFormMinWidth = 1024;
+inline constexpr int kMostTitleButtonTop = 32;
+
 struct Look {
   bool fromFile = false;
   // The built-in style in use (DeepBlue behind a theme file, which has none).

@@ -64,6 +64,35 @@ TEST_F(FavoritesTest, TheSameLocationInOtherLetterCaseIsAlreadyAFavorite) {
   EXPECT_EQ(saved[0].strLocation, "HTTP://STREAMS.TEST/zulu");
 }
 
+TEST_F(FavoritesTest, AFavoritesFileThatCannotBeReadIsNeverSavedOverAndTheUserIsToldOnce) {
+  // A folder in the file's place cannot be read, by root neither.
+  const QString favorites = QString::fromStdString(LibPath("libs/favorites.lib"));
+  ASSERT_TRUE(QFile::remove(favorites));
+  QFile::remove(favorites + ".tmp");
+  ASSERT_TRUE(QDir().mkpath(favorites + "/kept"));
+  Open();
+  ASSERT_EQ(script.messages.size(), 1u);
+  const std::string told = "Quillon could not read " + LibPath("libs/favorites.lib") + "; it was left as it is.";
+  EXPECT_EQ(script.messages[0].text, told);
+  EXPECT_EQ(script.messages[0].icon, qui::Icon::Warning);
+
+  ChooseInLibrary(1);
+  ClickFavorite();
+  ChooseInLibrary(0);
+  window->mniAddToFavorite->trigger();
+  SelectNode(window->nodeFavorites);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"Kilo", "Zulu News"})) << "the session keeps its favorites";
+  SelectRow(0);
+  window->mniDelete->trigger();
+
+  std::vector<std::string> texts;
+  for (const auto& m : script.messages) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{told, "Zulu News has been added to favorites successfully!",
+                                             "Kilo has been added to favorites successfully!"}));
+  EXPECT_EQ(QDir(favorites).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept"});
+  EXPECT_FALSE(QFile::exists(favorites + ".tmp"));
+}
+
 TEST_F(FavoritesTest, WithoutASelectedRowNothingHappens) {
   Open();
   SelectNode(Group("USA"));
@@ -116,12 +145,15 @@ TEST_F(FavoritesTest, AFailedSaveEndsTheCommandWithTheErrorReport) {
 }
 
 TEST_F(FavoritesTest, AFavoritesFileThatCannotBeWrittenIsNoSuccess) {
-  ASSERT_TRUE(QFile::remove(QString::fromStdString(LibPath("libs/favorites.lib"))));
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(LibPath("libs/favorites.lib"))));
+  // Read-only: it loads, and refuses the save (a file without write bits does so for
+  // root too).
+  const std::string before = TestDir::Read(LibPath("libs/favorites.lib"));
+  ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(LibPath("libs/favorites.lib")), QFile::ReadOwner));
   Open();
   ChooseInLibrary(0);
   ClickFavorite();
   ASSERT_EQ(script.messages.size(), 1u);
   EXPECT_EQ(script.messages[0].text, "Cannot write file " + LibPath("libs/favorites.lib"));
   EXPECT_EQ(script.messages[0].icon, qui::Icon::Error);
+  EXPECT_EQ(TestDir::Read(LibPath("libs/favorites.lib")), before);
 }

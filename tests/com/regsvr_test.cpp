@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
 
 #include "tests/com/com_fixture.h"
 
@@ -41,24 +43,44 @@ TEST_F(RegsvrTest, RegistersAndUnregistersAModule) {
 
 TEST_F(RegsvrTest, FailuresSayWhatWentWrongAndExitNonZero) {
   TestDir::Write(dir_ / "blocked", "a file where the registry folder should be");
+  const std::string shared = dir_ / "shared";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shared)));
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  enum class Store { kOwn, kBlocked, kShared, kNone };
   struct Case {
     QStringList args;
-    bool blockRegistry;
+    Store store;
     int exitCode;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {{}, false, 1, "Usage: regsvr [-u] MODULE"},
-      {{"-x", QCOM_TEST_PLAYER}, false, 1, "Usage"},
-      {{QString::fromStdString(dir_ / "gone.so")}, false, 3, "The specified module could not be found."},
-      {{QCOM_NO_FACTORY}, false, 4, "the entry-point DllRegisterServer was not found"},
-      {{QCOM_TEST_PLAYER}, true, 5, "Access is denied."},
+      {{}, Store::kOwn, 1, "Usage: regsvr [-u] MODULE"},
+      {{"-x", QCOM_TEST_PLAYER}, Store::kOwn, 1, "Usage"},
+      {{QString::fromStdString(dir_ / "gone.so")}, Store::kOwn, 3, "The specified module could not be found."},
+      {{QCOM_NO_FACTORY}, Store::kOwn, 4, "the entry-point DllRegisterServer was not found"},
+      {{QCOM_TEST_PLAYER}, Store::kBlocked, 5, "Access is denied."},
+      {{QCOM_TEST_PLAYER}, Store::kShared, 6,
+       "The settings folder " + shared + " can be written by other users; Quillon does not use it."},
+      {{QCOM_TEST_PLAYER}, Store::kNone, 6, "Quillon has no folder for its settings"},
   };
+  const std::string own = qgetenv("QUILLON_REGISTRY_DIR").toStdString();
+  const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
   for (const Case& c : cases) {
-    if (c.blockRegistry) setenv("QUILLON_REGISTRY_DIR", (dir_ / "blocked").c_str(), 1);
+    SCOPED_TRACE(c.says);
+    const std::string store = c.store == Store::kBlocked ? dir_ / "blocked" : c.store == Store::kShared ? shared : own;
+    setenv("QUILLON_REGISTRY_DIR", store.c_str(), 1);
+    if (c.store == Store::kNone) {
+      unsetenv("QUILLON_REGISTRY_DIR");
+      unsetenv("HOME");
+      unsetenv("XDG_CONFIG_HOME");
+    }
     const Outcome r = Regsvr(c.args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << c.says;
+    setenv("QUILLON_REGISTRY_DIR", own.c_str(), 1);
+    if (!home.isNull()) qputenv("HOME", home);
+    if (!config.isNull()) qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+  EXPECT_EQ(ClassesValue(kServerKey), "") << "nothing was registered";
 }
 
 }  // namespace

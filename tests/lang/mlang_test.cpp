@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <filesystem>
 #include <QFrame>
 #include <QPushButton>
 #include <QWidget>
 
+#include "lang/lang_file.h"
 #include "lang/mlang.h"
 #include "platform/profile.h"
+#include "platform/ui.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -156,6 +163,148 @@ TEST_F(MLangTest, UnRegisterErasesASection) {
   lang.SetLangFileName("langs/Default.lng");
   lang.UnRegister("gone");
   EXPECT_EQ(TestDir::Read(lng()), "[TfrmTest]\na=1\n");
+}
+
+
+namespace {
+
+// Keys of five characters, so a million of them with one-letter values stay below the
+// size cap.
+std::string ManyKey(int i) {
+  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string key = "k0000";
+  for (int at = 4; at > 0; --at, i /= 36) key[size_t(at)] = digits[i % 36];
+  return key;
+}
+
+class LangFileTest : public MLangTest {
+ protected:
+  qui::ScriptedService script;
+  qui::ScopedService scoped{&script};
+  // Builds a component over the file the way a window does.
+  std::unique_ptr<TMLang> Open(QObject* owner, const std::string& name = "langs/Default.lng") {
+    auto lang = std::make_unique<TMLang>(owner);
+    lang->SetStrList({"strA=built in"});
+    lang->SetLangFileName(name);
+    return lang;
+  }
+};
+
+}  // namespace
+
+TEST_F(LangFileTest, AMillionKeyFileIsParsedOnceForEveryLookupOfEveryWindow) {
+  constexpr int kKeys = 1000000;
+  std::string text = "[TfrmTest]\n";
+  text.reserve(size_t(kKeys) * 8 + 16);
+  for (int i = 0; i < kKeys; ++i) text += ManyKey(i) + "=" + char('a' + i % 26) + "\n";
+  ASSERT_LE(qint64(text.size()), qlang::LangFile::kMaxBytes);
+  TestDir::Write(lng(), text);
+
+  const int before = qlang::LangFile::Parses();
+  TfrmTest windows[3];
+  for (TfrmTest& window : windows) {
+    const auto lang = Open(&window);
+    lang->SetActiveNow(true);
+    for (int i = 0; i < kKeys; i += 997) ASSERT_EQ(lang->GetResString(ManyKey(i)), std::string(1, char('a' + i % 26)));
+  }
+  EXPECT_EQ(qlang::LangFile::Parses() - before, 1);
+  EXPECT_TRUE(script.messages.empty());
+}
+
+TEST_F(LangFileTest, AFileChangedOnDiskIsParsedAgainAndTheProgramsOwnFillsKeepTheTextsTrue) {
+  TestDir::Write(lng(), "[TfrmTest]\nstrA=one\n");
+  const auto lang = Open(&form);
+  const int before = qlang::LangFile::Parses();
+  EXPECT_EQ(lang->GetResString("strZ"), "strZ");  // filled with itself
+  EXPECT_EQ(lang->GetResString("strZ", "TfrmTest"), "strZ");
+  lang->AddResString("strB", "  \"two\"  ");
+  EXPECT_EQ(lang->GetResString("strB", "TfrmTest"), qprofile::GetPrivateProfileString("TfrmTest", "strB", "", lng()));
+  EXPECT_EQ(lang->GetResString("strB", "TfrmTest"), "two");
+  EXPECT_EQ(qlang::LangFile::Parses() - before, 1) << "the program's own writes are taken in without a parse";
+
+  const struct {
+    const char* how;
+    bool replaced;  // a new file renamed over the old, else rewritten in place
+    const char* text;
+    const char* expected;
+  } edits[] = {{"rewritten longer", false, "[TfrmTest]\nstrA=one\nstrB=deux\n", "deux"},
+               {"renamed over, same size", true, "[TfrmTest]\nstrA=one\nstrB=drei\n", "drei"}};
+  int parses = qlang::LangFile::Parses();
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.how);
+    if (e.replaced) {
+      TestDir::Write(lng() + ".new", e.text);
+      ASSERT_EQ(std::rename((lng() + ".new").c_str(), lng().c_str()), 0);
+    } else {
+      TestDir::Write(lng(), e.text);
+    }
+    EXPECT_EQ(lang->GetResString("strB", "TfrmTest"), e.expected);
+    EXPECT_EQ(qlang::LangFile::Parses() - parses, 1);
+    parses = qlang::LangFile::Parses();
+  }
+}
+
+TEST_F(LangFileTest, AFileOverTheCapIsNeitherReadNorWrittenAndTheUserIsToldOnce) {
+  std::string text = "[TfrmTest]\nstrA=from the file\n";
+  while (qint64(text.size()) <= qlang::LangFile::kMaxBytes) text += "; padding padding padding padding padding\n";
+  TestDir::Write(lng(), text);
+  const int before = qlang::LangFile::Parses();
+  for (int window = 0; window < 2; ++window) {
+    TfrmTest owner;
+    const auto lang = Open(&owner);
+    lang->SetActiveNow(true);
+    EXPECT_EQ(lang->GetResString("strA"), "built in");
+    EXPECT_EQ(lang->GetResString("strNew"), "strNew");
+    EXPECT_EQ(lang->GetResString("strA", "TfrmTest"), "strA");
+  }
+  EXPECT_EQ(qlang::LangFile::Parses(), before);
+  EXPECT_TRUE(TestDir::Read(lng()) == text) << "the file changed";
+  ASSERT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages[0].text, "The language file " + lng() + " is larger than 8 MB; it was not read.");
+  EXPECT_EQ(script.messages[0].icon, qui::Icon::Warning);
+}
+
+TEST_F(LangFileTest, AFileThatCannotBeReadIsNeverWrittenAndTheUserIsToldOnce) {
+  // Both fail for root too: a folder is never a file, and the mode is checked in a
+  // child that has given up root.
+  const std::string text = "[TfrmTest]\nstrA=from the file\n";
+  const struct {
+    const char* name;
+    bool folder;
+  } cases[] = {{"langs/Folder.lng", true}, {"langs/Locked.lng", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = BinDir() + c.name;
+    if (c.folder) {
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(file)));
+    } else {
+      TestDir::Write(file, text);
+      ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(file), {}));
+    }
+    const auto lookups = [&]() -> int {
+      qui::ScriptedService seen;
+      qui::ScopedService scope(&seen);
+      for (int window = 0; window < 2; ++window) {
+        TfrmTest owner;
+        const auto lang = Open(&owner, c.name);
+        lang->SetActiveNow(true);
+        if (lang->GetResString("strA") != "built in") return 1;
+        if (lang->GetResString("strNew") != "strNew") return 2;
+        lang->AddResString("strMore", "more");
+      }
+      if (seen.messages.size() != 1) return 3;
+      if (seen.messages[0].text != "Quillon could not read the language file " + file + "; it was left as it is.")
+        return 4;
+      return 0;
+    };
+    EXPECT_EQ(c.folder ? lookups() : RunUnprivileged(lookups), 0);
+    if (c.folder) {
+      EXPECT_TRUE(QFileInfo(QString::fromStdString(file)).isDir());
+    } else {
+      EXPECT_TRUE(TestDir::Read(file) == text) << "the file changed";
+      EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::none);
+    }
+  }
 }
 
 #include "mlang_test.moc"

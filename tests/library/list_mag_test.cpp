@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "library/list_mag.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -76,6 +78,22 @@ TEST_F(ListMagTest, HeaderAndRecordLines) {
   EXPECT_TRUE(TmpIsEmpty());
 }
 
+TEST_F(ListMagTest, ValuesAtTheEdgesOfTheRangeReadWithoutOverflow) {
+  const struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {{"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX}, {"+2147483647", INT32_MAX},
+               {"2147483648", 0},          {"-2147483649", 0},        {"99999999999999999999", 0},
+               {" -7 ", -7},               {"--7", 0},                {"+-7", 0}};
+  std::string plain = "h\n";
+  for (const auto& c : cases) plain += std::string("a,") + c.text + ",loc" + c.text + ",,,,,,\n";
+  Store(plain);
+  ListMag list;
+  ASSERT_TRUE(list.Load(file));
+  ASSERT_EQ(list.Count(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(list.Item(int(i))->nValue, cases[i].expected) << cases[i].text;
+}
+
 TEST_F(ListMagTest, AFirstLineOfNineFieldsIsARecord) {
   Store("A,1,loc,,,,USA,,\nB,2,loc2,,,,USA,,,\n");
   ListMag list;
@@ -137,6 +155,84 @@ TEST_F(ListMagTest, MissingEmptyAndUnnamedFiles) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_TRUE(list.Groups().empty());
   EXPECT_EQ(list.strFileName, file);
+}
+
+TEST_F(ListMagTest, MissingAndEmptyFilesAreEmptyListsThatSave) {
+  const struct {
+    const char* what;
+    bool present;
+  } cases[] = {{"missing", false}, {"empty", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(QString::fromStdString(file));
+    if (c.present) TestDir::Write(file, "");
+    ListMag list;
+    list.Load(file);
+    EXPECT_FALSE(list.ReadFailed());
+    ASSERT_NE(list.Add(Item("a", "1")), nullptr);
+    ASSERT_TRUE(list.Save());
+    ListMag again;
+    ASSERT_TRUE(again.Load(file));
+    EXPECT_EQ(again.Count(), 1);
+  }
+}
+
+// A list file that is there but cannot be read: the load says so, and no save of that
+// list touches the file or leaves a sibling beside it.
+TEST_F(ListMagTest, AFileThatCannotBeReadIsNeverSavedOver) {
+  const std::string plain = "h\na,0,1,,,,USA,,\n";
+  // Both fail for root too: a folder is never a file, and the mode is checked in a
+  // child that has given up root.
+  const struct {
+    const char* what;
+    bool folder;
+  } cases[] = {{"a folder", true}, {"a file without access", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(QString::fromStdString(file)).removeRecursively();
+    QFile::remove(QString::fromStdString(file));
+    QFile::remove(QString::fromStdString(file + ".tmp"));
+    if (c.folder) {
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(file)));
+    } else {
+      Store(plain);
+      ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(file), {}));
+    }
+    const auto loadAndSave = [&]() -> int {
+      ListMag list;
+      if (list.Load(file)) return 1;
+      if (!list.ReadFailed() || list.Count() != 0) return 2;
+      if (list.Groups() != std::vector<std::string>{"Others"}) return 3;
+      if (!list.Add(Item("b", "2"))) return 4;  // the session may still use the list
+      if (list.Save() || list.Save(file)) return 5;
+      ListMag swapped;
+      swapped.Swap(list);
+      if (!swapped.ReadFailed() || swapped.Save()) return 6;
+      return 0;
+    };
+    EXPECT_EQ(c.folder ? loadAndSave() : RunUnprivileged(loadAndSave), 0);
+    if (c.folder) {
+      EXPECT_TRUE(QFileInfo(QString::fromStdString(file)).isDir());
+    } else {
+      EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::none);
+      EXPECT_EQ(Plain(file), plain);
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".tmp")));
+  }
+}
+
+TEST_F(ListMagTest, ANewLoadOfReadableBytesClearsAReadFailure) {
+  QDir().mkpath(QString::fromStdString(file));
+  ListMag list;
+  EXPECT_FALSE(list.Load(file));
+  ASSERT_TRUE(list.ReadFailed());
+  list.LoadFromBytes(Scrambled("h\na,0,1,,,,USA,,\n"));
+  EXPECT_FALSE(list.ReadFailed());
+  EXPECT_TRUE(list.Save(dir_ / "libs/other.lib"));
+  EXPECT_FALSE(list.Load(file));
+  EXPECT_TRUE(list.Load(dir_ / "libs/other.lib"));
+  EXPECT_FALSE(list.ReadFailed());
+  EXPECT_EQ(list.Count(), 1);
 }
 
 TEST_F(ListMagTest, AddIsCaseInsensitiveByLocationAndRemoveIsExact) {

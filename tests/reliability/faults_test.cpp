@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -17,6 +18,7 @@
 #include "library/list_mag.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/ui.h"
 #include "tests/reliability/store_versions.h"
 #include "tests/support/test_dir.h"
 
@@ -124,7 +126,9 @@ TEST_F(FaultsTest, AListFileThatIsAFolderLoadsEmptyAndRefusesTheSave) {
   MakeDir(favorites);
   ListMag list;
   list.nGroupMode = 0;
-  EXPECT_TRUE(list.Load(favorites));
+  // A folder cannot be read: the load fails and says so.
+  EXPECT_FALSE(list.Load(favorites));
+  EXPECT_TRUE(list.ReadFailed());
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Groups(), std::vector<std::string>{"Others"});
   EXPECT_FALSE(AddAndSave());
@@ -198,12 +202,20 @@ TEST_F(LanguageFaultsTest, NoPlaceForTheFile) {
       TestDir::Write(dir_ / "bin/langs", "not a folder");
     else
       MakeDir(lng);
+    qui::ScriptedService script;
+    qui::ScopedService scoped(&script);
     TMLang lang(&owner);
     lang.SetLangFileName("langs/Default.lng");
     EXPECT_EQ(lang.GetResString("strNoSel", "TfrmMain"), "strNoSel");
-    EXPECT_EQ(FillError(lang), "Unable to write to " + lng);
     if (folderIsAFile) {
+      EXPECT_EQ(FillError(lang), "Unable to write to " + lng);
       EXPECT_EQ(TestDir::Read(dir_ / "bin/langs"), "not a folder");
+    } else {
+      // A folder cannot be read: nothing is filled into it, and the user is told.
+      EXPECT_EQ(FillError(lang), "no error");
+      EXPECT_TRUE(QFileInfo(QString::fromStdString(lng)).isDir());
+      ASSERT_EQ(script.messages.size(), 1u);
+      EXPECT_EQ(script.messages[0].text, "Quillon could not read the language file " + lng + "; it was left as it is.");
     }
   }
 }

@@ -5,10 +5,13 @@
 #include <QColor>
 #include <QEvent>
 #include <QTest>
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 #include "skin/controls.h"
 #include "skin/file_theme.h"
+#include "skin/look.h"
 #include "tests/skin/skin_fixture.h"
 
 namespace {
@@ -178,6 +181,48 @@ TEST_F(FileThemeTest, UsingFileThemeChoosesTheSource) {
     EXPECT_EQ(UsingFileTheme(c.theme, c.uiStyle, style), c.fromFile);
     EXPECT_EQ(style, c.style);
   }
+}
+
+TEST_F(FileThemeTest, EveryMeasureOfAThemeFileIsHeldToItsRange) {
+  using L = suilook::Look;
+  const struct {
+    const char* item;
+    int L::*field;
+    int none;  // what an absent or negative measure gives
+    int least, most;
+  } measures[] = {
+      {"FormBorderWidthInt", &L::formBorderWidth, 1, 0, suilook::kMostBorderWidth},
+      {"FormRoundCornerInt", &L::formRoundCorner, 0, 0, suilook::kMostRoundCorner},
+      {"FormBottomRoundCornerInt", &L::formBottomRoundCorner, 0, 0, suilook::kMostRoundCorner},
+      {"FormMinWidthInt", &L::formMinWidth, 130, 0, suilook::kMostFormMinWidth},
+      {"TitleBarButtonTopInt", &L::titleButtonTop, 2, 0, suilook::kMostTitleButtonTop},
+      {"TitleBarButtonLeftOffsetInt", &L::titleButtonLeftOffset, -1, -8, 16},
+      {"TitleBarButtonRightOffsetInt", &L::titleButtonRightOffset, -1, -16, 16},
+  };
+  const int values[] = {INT_MIN, -2000000000, -9, -1, 0, 5, 2000000000, INT_MAX};
+  int file = 0;
+  for (const auto& m : measures) {
+    for (const int v : values) {
+      SCOPED_TRACE(std::string(m.item) + "=" + std::to_string(v));
+      TsuiFileTheme theme;
+      const std::string entry = "int " + std::string(m.item) + " " + std::to_string(v);
+      theme.SetThemeFile(WriteTheme("m" + std::to_string(file++) + ".sui", 1, {entry}));
+      const auto look = suilook::Read(&theme, int(TsuiUIStyle::FromThemeFile));
+      ASSERT_TRUE(look->fromFile);
+      const int expected = m.none == -1 ? std::clamp(v, m.least, m.most) : v < 0 ? m.none : std::min(v, m.most);
+      EXPECT_EQ((*look).*m.field, expected);
+    }
+  }
+}
+
+TEST_F(FileThemeTest, AHugeLeastWidthDoesNotMakeAHugeWindow) {
+  QWidget window;
+  TsuiFileTheme theme(&window);
+  TsuiForm frame("frmSuiMain", &window);
+  frame.SetUIStyle(int(TsuiUIStyle::FromThemeFile));
+  frame.SetFileTheme(&theme);
+  theme.SetThemeFile(WriteTheme("wide.sui", 1, {"int FormMinWidthInt 2000000000"}));
+  EXPECT_EQ(frame.minimumSizeHint().width(), suilook::kMostFormMinWidth);
 }
 
 TEST_F(FileThemeTest, LoadingAppliesTheSkinToTheOwnersControlsThatUseIt) {

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "platform/com/hresult.h"
+#include "platform/registry.h"
 
 namespace {
 
 // Exit codes: what went wrong, so scripts can tell.
-enum Exit { kOk = 0, kUsage = 1, kLoadFailed = 3, kNoEntryPoint = 4, kCallFailed = 5 };
+enum Exit { kOk = 0, kUsage = 1, kLoadFailed = 3, kNoEntryPoint = 4, kCallFailed = 5, kNoStore = 6 };
 
 int Usage() {
   std::fprintf(stderr, "Usage: regsvr [-u] MODULE\n  registers MODULE, or with -u unregisters it\n");
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
       return Usage();
   }
   if (!module) return Usage();
+  if (const std::string problem = qreg::StoreProblem(); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return kNoStore;
+  }
 
   const QFileInfo info(QString::fromLocal8Bit(module));
   const std::string path = info.absoluteFilePath().toLocal8Bit().toStdString();
