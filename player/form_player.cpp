@@ -3,19 +3,16 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
-#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
 #include "lang/mlang.h"
 #include "platform/animation.h"
 #include "platform/browser.h"
-#include "platform/location_policy.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "player/com_engines.h"
-#include "player/engine_choice.h"
 #include "player/pictures.h"
 #include "player/widgets.h"
 #include "skin/file_theme.h"
@@ -51,8 +48,6 @@ constexpr const char* kBrandURL = "http://www.ferrowin.com/";
 constexpr const char* kStartPage = "start.htm";
 constexpr const char* kOpeningAnimation = "playing.avi";
 constexpr int kCollapsedBarHeight = 4;
-constexpr int kTimeOutMs = 120000;
-constexpr int kBufferingMs = 100;
 
 ImageButton::Pictures PicturesOf(pic::Button b) {
   return {pic::ButtonPicture(b, pic::State::Normal), pic::ButtonPicture(b, pic::State::Hover),
@@ -102,29 +97,23 @@ void TFormPlayer::Handle(F&& f) {
   }
 }
 
-TFormPlayer::TFormPlayer(std::unique_ptr<qplayer::EngineFactory> engines)
-    : QWidget(nullptr), factory_(engines ? std::move(engines) : qplayer::RegisteredEngines()) {
+TFormPlayer::TFormPlayer(std::unique_ptr<qplayer::EngineFactory> engines) : QWidget(nullptr) {
   setObjectName("FormPlayer");
   SetCaption("FormPlayer");
   resize(408, 287);
-  CreateComponents();
+  CreateComponents(engines ? std::move(engines) : qplayer::RegisteredEngines());
   LayoutForm();
 }
 
+// The Playback lets the engines go before their windows' area goes with the widgets.
 TFormPlayer::~TFormPlayer() {
   events_ = nullptr;
-  tmrTimeOut_->stop();
-  tmrBuffering_->stop();
-  try {
-    UnInit();
-  } catch (...) {
-    // The engines are gone either way; nobody is left to tell.
-  }
+  playback_.reset();
 }
 
 // ---- components
 
-void TFormPlayer::CreateComponents() {
+void TFormPlayer::CreateComponents(std::unique_ptr<qplayer::EngineFactory> engines) {
   CreateControlBar();
   CreateVideoArea();
   CreateMenu();
@@ -133,14 +122,8 @@ void TFormPlayer::CreateComponents() {
   suiTrackVolume_->SetFileTheme(suiFileTheme_);
   pmPlayer_->SetFileTheme(suiFileTheme_);
 
-  tmrTimeOut_ = new QTimer(this);
-  tmrTimeOut_->setObjectName("tmrTimeOut");
-  tmrTimeOut_->setInterval(kTimeOutMs);
-  connect(tmrTimeOut_, &QTimer::timeout, this, [this] { Handle([this] { TimeOut(); }); });
-  tmrBuffering_ = new QTimer(this);
-  tmrBuffering_->setObjectName("tmrBuffering");
-  tmrBuffering_->setInterval(kBufferingMs);
-  connect(tmrBuffering_, &QTimer::timeout, this, [this] { Handle([this] { BufferingTick(); }); });
+  qplayer::PlaybackView& view = *this;
+  playback_ = std::make_unique<qplayer::Playback>(std::move(engines), pnlPlayer_, view, this);
 
   CreateLanguage();
 }
@@ -171,7 +154,7 @@ void TFormPlayer::CreateControlBar() {
   suiTrackVolume_ = new qplayer::VolumeBar("suiTrackVolume", imgPalVolume_);
   suiTrackVolume_->setGeometry(0, 11, 70, 21);
   suiTrackVolume_->setRange(0, 100);
-  suiTrackVolume_->setValue(50);
+  suiTrackVolume_->setValue(qplayer::Playback::kStartVolume);
   suiTrackVolume_->setPageStep(2);
   suiTrackVolume_->setSingleStep(1);
   suiTrackVolume_->setTickPosition(QSlider::NoTicks);
@@ -292,9 +275,11 @@ void TFormPlayer::PostMsg(const std::string& msg) {
   if (events_) events_->OnChangeMsg(msg);
 }
 
-void TFormPlayer::ReportError(int errorId, const std::string& errorText) {
-  if (events_) events_->OnError(errorId, errorText);
+void TFormPlayer::ReportError(qplayer::PlayError id, const std::string& errorText) {
+  if (events_) events_->OnError(int(id), errorText);
 }
+
+void TFormPlayer::ShowBrand() { PostMsg(qtext::FromQ(lblName_->Caption())); }
 
 // ---- layout
 
@@ -340,8 +325,8 @@ void TFormPlayer::Focus(QWidget& w) {
   w.setFocus();
 }
 
-QWidget* TFormPlayer::RealWindow() const { return realPlayer_ ? realPlayer_->Window() : nullptr; }
-QWidget* TFormPlayer::MediaWindow() const { return mediaPlayer_ ? mediaPlayer_->Window() : nullptr; }
+QWidget* TFormPlayer::RealWindow() const { return playback_->Window(kReal); }
+QWidget* TFormPlayer::MediaWindow() const { return playback_->Window(kMedia); }
 
 QWidget* TFormPlayer::Required(QWidget* window) {
   if (!window) throw std::runtime_error("The engine's window no longer exists.");
@@ -438,25 +423,15 @@ void TFormPlayer::SetShowCtrlBar(bool show) {
   LayoutForm();
 }
 
-void TFormPlayer::Mute(bool mute) {
-  if (RealActive()) realPlayer_->SetMute(mute);
-  if (MediaActive()) {
-    mediaPlayer_->SetMute(mute);
-    if (!mute) mediaPlayer_->SetVolume(mediaPlayer_->GetVolume());
-  }
-  imgbtnSound_->setVisible(!mute);
-  imgbtnSound2_->setVisible(mute);
-  suiTrackVolume_->setEnabled(!mute);
+void TFormPlayer::ShowMute(bool muted) {
+  imgbtnSound_->setVisible(!muted);
+  imgbtnSound2_->setVisible(muted);
+  suiTrackVolume_->setEnabled(!muted);
 }
 
 int TFormPlayer::Volume() const { return suiTrackVolume_->value(); }
 
-void TFormPlayer::SetVolume(int volume) {
-  if (volume < 0 || volume > 100) return;
-  if (realPlayer_) realPlayer_->SetVolume(volume);
-  if (mediaPlayer_) mediaPlayer_->SetVolume(volume);
-  suiTrackVolume_->setValue(volume);
-}
+void TFormPlayer::ShowVolume(int volume) { suiTrackVolume_->setValue(volume); }
 
 void TFormPlayer::SetUIStyle(int uiStyle, const std::string& themeFile) {
   suiFileTheme_->SetThemeFile(themeFile);
@@ -472,46 +447,26 @@ void TFormPlayer::ScreenSize(const QWidget& window) {
 }
 
 void TFormPlayer::SetSize(int size) {
-  if (RealActive()) {
-    QWidget* w = Required(RealWindow());
+  if (const Engine active = playback_->Active(); active != kNoEngine) {
+    QWidget* w = Required(playback_->Window(active));
+    bool& fills = active == kReal ? realFills_ : mediaFills_;
+    if (active == kMedia) Focus(*pnlPlayer_);
     switch (size) {
       case kOriginalSize:
       case kDoubleSize: {
         const int factor = size == kDoubleSize ? 2 : 1;
-        realFills_ = false;
-        w->resize(std::max(0, realPlayer_->GetClipWidth()) * factor, std::max(0, realPlayer_->GetClipHeight()) * factor);
+        playback_->SetStretchToFit(size == kDoubleSize);
+        fills = false;
+        const QSize clip = playback_->ClipSize();
+        w->resize(std::max(0, clip.width()) * factor, std::max(0, clip.height()) * factor);
         (size == kDoubleSize ? mniDoubleSize_ : mniOriginalSize_)->setChecked(true);
         break;
       }
-      case kFullScreen: realPlayer_->SetFullScreen(); break;
+      case kFullScreen: playback_->FullScreen(); break;
       case kFitWindow:
-        realFills_ = true;
+        fills = true;
         w->setGeometry(pnlPlayer_->rect());
-        mniFitWin_->setChecked(true);
-        break;
-    }
-    ScreenSize(*w);
-  } else if (MediaActive()) {
-    QWidget* w = Required(MediaWindow());
-    Focus(*pnlPlayer_);
-    switch (size) {
-      case kOriginalSize:
-      case kDoubleSize: {
-        const int factor = size == kDoubleSize ? 2 : 1;
-        mediaPlayer_->SetStretchToFit(size == kDoubleSize);
-        mediaFills_ = false;
-        w->resize(std::max(0, mediaPlayer_->ImageSourceWidth()) * factor,
-                  std::max(0, mediaPlayer_->ImageSourceHeight()) * factor);
-        (size == kDoubleSize ? mniDoubleSize_ : mniOriginalSize_)->setChecked(true);
-        break;
-      }
-      case kFullScreen:
-        if (mediaPlayer_->PlayState() == qplayer::kMediaPlaying) mediaPlayer_->SetFullScreen(true);
-        break;
-      case kFitWindow:
-        mediaFills_ = true;
-        w->setGeometry(pnlPlayer_->rect());
-        mediaPlayer_->SetStretchToFit(true);
+        playback_->SetStretchToFit(true);
         mniFitWin_->setChecked(true);
         break;
     }
@@ -520,14 +475,9 @@ void TFormPlayer::SetSize(int size) {
   PlayerResize();
 }
 
-// ---- playback
+// ---- what the Playback shows
 
-void TFormPlayer::ShowSoundButtons(bool muted) {
-  imgbtnSound_->setVisible(!muted);
-  imgbtnSound2_->setVisible(muted);
-}
-
-void TFormPlayer::SetPlayButtons(bool play, bool pause, bool stop) {
+void TFormPlayer::ShowCommands(bool play, bool pause, bool stop) {
   imgbtnPlay_->setEnabled(play);
   mniPlay_->setEnabled(play);
   imgbtnPause_->setEnabled(pause);
@@ -536,7 +486,12 @@ void TFormPlayer::SetPlayButtons(bool play, bool pause, bool stop) {
   mniStop_->setEnabled(stop);
 }
 
-void TFormPlayer::SetOpeningLook(bool opening) {
+void TFormPlayer::DisablePause() {
+  imgbtnPause_->setEnabled(false);
+  mniPause_->setEnabled(false);
+}
+
+void TFormPlayer::ShowOpening(bool opening) {
   if (aniOpening_->IsOpen()) aniOpening_->SetActive(opening);
   for (QWidget* w : std::initializer_list<QWidget*>{imgFlag_, aniOpening_}) {
     if (opening)
@@ -552,148 +507,29 @@ void TFormPlayer::ShowLogoPage() {
     if (w) w->hide();
 }
 
-void TFormPlayer::CreateEngines() {
-  if (realPlayer_ || mediaPlayer_) return;
-  try {
-    mediaPlayer_ = factory_->CreateMediaPlayer(pnlPlayer_, this);
-    if (!mediaPlayer_) throw std::runtime_error("no engine");
-    ShowSoundButtons(mediaPlayer_->GetMute());
-  } catch (const std::exception&) {
-    mediaPlayer_.reset();
-    ReportError(1, Text("strNoMedia1") + "\n\n" + Text("strNoReal2"));
-  }
-  try {
-    realPlayer_ = factory_->CreateRealPlayer(pnlPlayer_, this);
-    if (!realPlayer_) throw std::runtime_error("no engine");
+void TFormPlayer::EngineMade(Engine engine) {
+  // RealPlayer's window starts filling the area; Windows Media Player's keeps its size.
+  if (engine == kReal) {
     realFills_ = true;
     Required(RealWindow())->setGeometry(pnlPlayer_->rect());
-    ShowSoundButtons(realPlayer_->GetMute());
-  } catch (const std::exception&) {
-    realPlayer_.reset();
-    realFills_ = false;
-    ReportError(0, Text("strNoReal1") + "\n\n" + Text("strNoReal2"));
-  }
-}
-
-void TFormPlayer::StartPlay(const std::string& source) {
-  if (source.empty() && source_.empty()) {
-    ReportError(3, Text("strOpenFailed"));
-    return;
-  }
-  tmrBuffering_->stop();
-  // A location from a list is data: what it may not do never reaches an engine.
-  if (const std::string scheme = qlocation::Refusal(source.empty() ? source_ : source); !scheme.empty()) {
-    if (!source.empty()) source_ = source;
-    Stop();
-    ReportError(3, qtext::FormatText(Text("strNotAllowed"), scheme));
-    return;
-  }
-  CreateEngines();
-  if (!source.empty()) source_ = source;
-  const bool resume = playState_ == kPaused;
-  if (!resume) Stop();
-
-  PostMsg(Text("strOpening"));
-  SetOpeningLook(true);
-  ShowLogoPage();
-  engine_ = kNoEngine;
-
-  if (realPlayer_ && (qplayer::IsRealMedia(source_) || !mediaPlayer_)) {
-    engine_ = kReal;
-    if (resume) {
-      realPlayer_->DoPlayPause();
-    } else {
-      realPlayer_->SetSource(source_);
-      realPlayer_->DoPlay();
-    }
-  } else if (mediaPlayer_) {
-    engine_ = kMedia;
-    if (!resume) mediaPlayer_->SetURL(source_);
-    mediaPlayer_->Play();
   } else {
-    PostMsg(qtext::FromQ(lblName_->Caption()));
-    ReportError(2, "");
-    Stop();
-    return;
-  }
-
-  playState_ = kStarted;
-  Mute(!imgbtnSound2_->isHidden());
-  SetVolume(suiTrackVolume_->value());
-  SetPlayButtons(false, true, true);
-  tmrTimeOut_->start();
-}
-
-void TFormPlayer::Stop() {
-  tmrTimeOut_->stop();
-  tmrBuffering_->stop();
-  SetPlayButtons(true, false, false);
-  PostMsg(Text("strStop"));
-  SetOpeningLook(false);
-  if (RealActive())
-    realPlayer_->DoStop();
-  else if (MediaActive())
-    mediaPlayer_->Stop();
-  ShowLogoPage();
-  playState_ = kStopped;
-}
-
-void TFormPlayer::Pause() {
-  if (RealActive() && realPlayer_->CanPause())
-    realPlayer_->DoPause();
-  else if (MediaActive() && mediaPlayer_->IsAvailable("Pause"))
-    mediaPlayer_->Pause();
-  else
-    return;
-  tmrBuffering_->stop();
-  PostMsg(Text("strPaused"));
-  SetPlayButtons(true, false, true);
-  SetOpeningLook(false);
-  playState_ = kPaused;
-}
-
-void TFormPlayer::UnInit() {
-  // Both engines go even when stopping one fails; the first failure is the result.
-  std::exception_ptr failure;
-  if (realPlayer_) {
-    try {
-      realPlayer_->DoStop();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    realPlayer_.reset();
-    realFills_ = false;
-  }
-  if (mediaPlayer_) {
-    try {
-      mediaPlayer_->Stop();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-    mediaPlayer_.reset();
     mediaFills_ = false;
   }
-  if (failure) std::rethrow_exception(failure);
 }
 
-// ---- engine events
-
-void TFormPlayer::CheckPausing() {
-  if ((RealActive() && !realPlayer_->CanPause()) || (MediaActive() && !mediaPlayer_->IsAvailable("Pause"))) {
-    imgbtnPause_->setEnabled(false);
-    mniPause_->setEnabled(false);
-  }
-}
-
-void TFormPlayer::PlayingStep(QWidget* shown) {
+void TFormPlayer::ShowPlaying(Engine engine) {
   if (aniOpening_->IsOpen()) aniOpening_->SetActive(false);
   imgFlag_->unsetCursor();
-  PostMsg(Text("strPlaying"));
-  Required(shown)->show();
+  QWidget* shown = Required(playback_->Window(engine));
+  shown->show();
   imgFlag_->hide();
   for (QWidget* w : {RealWindow(), MediaWindow()})
     if (w && w != shown) w->hide();
-  ApplyCheckedSize();
+  // A control that cannot take the focus gets its size when it is shown again.
+  try {
+    ApplyCheckedSize();
+  } catch (const FocusError&) {
+  }
 }
 
 void TFormPlayer::ApplyCheckedSize() {
@@ -703,96 +539,4 @@ void TFormPlayer::ApplyCheckedSize() {
     SetSize(kOriginalSize);
   else if (mniDoubleSize_->isChecked())
     SetSize(kDoubleSize);
-}
-
-// Events of the engine that is not the active one are left alone: a stop reported
-// late by the engine just left must not stop the one that plays now.
-
-void TFormPlayer::OnStateChange(int, int newState) {
-  Handle([&] {
-    if (!RealActive()) return;
-    tmrTimeOut_->stop();
-    CheckPausing();
-    switch (newState) {
-      case qplayer::kRealStopped: Stop(); break;
-      case qplayer::kRealContacting: PostMsg(Text("strContacting")); break;
-      case qplayer::kRealBuffering: PostMsg(Text("strBuffering")); break;
-      case qplayer::kRealPlaying: PlayingStep(RealWindow()); break;
-      case qplayer::kRealPaused: Pause(); break;
-    }
-  });
-}
-
-void TFormPlayer::OnShowStatus(const std::string& statusText) {
-  Handle([&] {
-    if (RealActive()) PostMsg(statusText);
-  });
-}
-
-void TFormPlayer::OnErrorMessage(const std::string& errorString) {
-  Handle([&] {
-    if (RealActive()) ReportError(5, errorString.empty() ? Text("strOpenFailed") : errorString);
-  });
-}
-
-void TFormPlayer::OnPlayStateChange(int newState) {
-  Handle([&] {
-    if (!MediaActive()) return;
-    tmrTimeOut_->stop();
-    CheckPausing();
-    switch (newState) {
-      case qplayer::kMediaStopped:
-      case qplayer::kMediaReady: Stop(); break;
-      case qplayer::kMediaBuffering: PostMsg(Text("strBuffering")); break;
-      case qplayer::kMediaWaiting: PostMsg(Text("strWaiting")); break;
-      case qplayer::kMediaPlaying: PlayingStep(MediaWindow()); break;
-      case qplayer::kMediaPaused:
-        Pause();
-        PostMsg(Text("strPaused"));
-        break;
-    }
-  });
-}
-
-void TFormPlayer::OnBuffering(bool start) {
-  Handle([&] {
-    if (!MediaActive()) return;
-    if (start) {
-      tmrBuffering_->start();
-    } else {
-      tmrBuffering_->stop();
-      PostMsg(Text("strPlaying"));
-    }
-  });
-}
-
-void TFormPlayer::BufferingTick() {
-  if (!MediaActive()) {
-    tmrBuffering_->stop();
-    return;
-  }
-  // "%s %d %% ..." with the translated word and the percentage.
-  PostMsg(Text("strBuffering") + " " + std::to_string(mediaPlayer_->BufferingProgress()) + " % ...");
-}
-
-void TFormPlayer::OnStatusChange() {
-  Handle([&] {
-    if (MediaActive()) PostMsg(mediaPlayer_->Status());
-  });
-}
-
-void TFormPlayer::OnError() {
-  Handle([&] {
-    if (!MediaActive()) return;
-    std::string description;
-    if (!mediaPlayer_->NewestErrorDescription(&description) || description.empty())
-      description = Text("strOpenFailed");
-    ReportError(6, description);
-  });
-}
-
-void TFormPlayer::TimeOut() {
-  tmrTimeOut_->stop();
-  ReportError(4, Text("strTimeOut1") + "\n\n" + Text("strTimeOut2"));
-  Stop();
 }

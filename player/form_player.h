@@ -1,9 +1,9 @@
 #pragma once
 // TFormPlayer: the player control's form. It shows the video area pnlPlayer with the
 // engine windows, the logo page imgFlag over the same area while nothing plays, the
-// browser strip along the bottom of that area, and the control bar pnlCtrl. It plays
-// one stream at a time over the RealPlayer and Windows Media Player engines, chosen by
-// the location, and tells its host what happens through FormPlayerEvents.
+// browser strip along the bottom of that area, and the control bar pnlCtrl. Its
+// Playback plays the streams; the form passes the commands on, shows what the
+// Playback tells it, and tells its host through FormPlayerEvents.
 //
 // Members that act on an engine may throw the engine's failure (a std::exception with
 // the text of what failed); the steps already done stay done and the form stays
@@ -13,9 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "player/engines.h"
+#include "player/playback.h"
 
-class QTimer;
 class TMLang;
 class TsuiFileTheme;
 
@@ -45,13 +44,13 @@ class FormPlayerEvents {
   virtual void OnScreenSize(int x, int y) = 0;
 };
 
-class TFormPlayer : public QWidget, private qplayer::RealPlayerEvents, private qplayer::MediaPlayerEvents {
+class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   Q_OBJECT
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 
  public:
-  enum PlayState { kStopped = 0, kPaused = 1, kStarted = 2 };
-  enum Engine { kNoEngine = -1, kReal = 0, kMedia = 1 };
+  using enum qplayer::Playback::PlayState;
+  using enum qplayer::PlaybackView::Engine;
   enum SizeMode { kOriginalSize = 1, kDoubleSize = 2, kFullScreen = 3, kFitWindow = 4 };
 
   // The engines come from the factory; without one, from the registered engine
@@ -66,56 +65,58 @@ class TFormPlayer : public QWidget, private qplayer::RealPlayerEvents, private q
   // Run once when the host connects.
   void SetUp();
 
-  void StartPlay(const std::string& source);
-  void Stop();
-  void Pause();
-  void UnInit();
+  void StartPlay(const std::string& source) { playback_->StartPlay(source); }
+  void Stop() { playback_->Stop(); }
+  void Pause() { playback_->Pause(); }
+  void UnInit() { playback_->UnInit(); }
 
   void SetSize(int size);
   void ShowCtrBar(bool show);
   bool ShowCtrlBar() const;
   void SetShowCtrlBar(bool show);
-  void Mute(bool mute);
+  void Mute(bool mute) { playback_->Mute(mute); }
   int Volume() const;
-  void SetVolume(int volume);
+  void SetVolume(int volume) { playback_->SetVolume(volume); }
   void SetUIStyle(int uiStyle, const std::string& themeFile);
 
   // Posting a status text: lblMsg shows it and the host hears it.
   void PostMsg(const std::string& msg);
   // Reporting an error to the host.
-  void ReportError(int errorId, const std::string& errorText);
+  void ReportError(qplayer::PlayError id, const std::string& errorText) override;
 
   QString Caption() const { return windowTitle(); }
   void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-  int PlayStateValue() const { return playState_; }
-  int ActiveEngine() const { return engine_; }
-  const std::string& Source() const { return source_; }
-  qplayer::RealPlayer* RealPlayerEngine() const { return realPlayer_.get(); }
-  qplayer::MediaPlayer* MediaPlayerEngine() const { return mediaPlayer_.get(); }
+  int PlayStateValue() const { return playback_->PlayStateValue(); }
+  int ActiveEngine() const { return playback_->ActiveEngine(); }
+  const std::string& Source() const { return playback_->Source(); }
+  qplayer::RealPlayer* RealPlayerEngine() const { return playback_->RealPlayerEngine(); }
+  qplayer::MediaPlayer* MediaPlayerEngine() const { return playback_->MediaPlayerEngine(); }
 
   TMLang& MLang() const { return *mlang_; }
   qplayer::LinkLabel& BrandLink() const { return *lblName_; }
   TsuiFileTheme& FileTheme() const { return *suiFileTheme_; }
   // A language text of the form.
-  std::string Text(const std::string& key) const;
+  std::string Text(const std::string& key) const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // RealPlayerEvents
-  void OnStateChange(int oldState, int newState) override;
-  void OnShowStatus(const std::string& statusText) override;
-  void OnErrorMessage(const std::string& errorString) override;
-  // MediaPlayerEvents
-  void OnPlayStateChange(int newState) override;
-  void OnBuffering(bool start) override;
-  void OnStatusChange() override;
-  void OnError() override;
+  // PlaybackView
+  void ShowStatus(const std::string& text) override { PostMsg(text); }
+  void ShowBrand() override;
+  void ShowCommands(bool play, bool pause, bool stop) override;
+  void DisablePause() override;
+  void ShowOpening(bool opening) override;
+  void ShowLogoPage() override;
+  void ShowPlaying(Engine engine) override;
+  void ShowMute(bool muted) override;
+  void ShowVolume(int volume) override;
+  void EngineMade(Engine engine) override;
 
-  void CreateComponents();
+  void CreateComponents(std::unique_ptr<qplayer::EngineFactory> engines);
   void CreateControlBar();
   void CreateVideoArea();
   void CreateMenu();
@@ -136,33 +137,16 @@ class TFormPlayer : public QWidget, private qplayer::RealPlayerEvents, private q
   // Gives the focus to w; throws when it cannot take it (hidden or disabled).
   void Focus(QWidget& w);
 
-  void CreateEngines();
-  bool RealActive() const { return engine_ == kReal && realPlayer_; }
-  bool MediaActive() const { return engine_ == kMedia && mediaPlayer_; }
-  void ShowSoundButtons(bool muted);
-  void SetPlayButtons(bool play, bool pause, bool stop);
-  void SetOpeningLook(bool opening);
-  void ShowLogoPage();
-  void CheckPausing();
-  void PlayingStep(QWidget* shown);
   void ApplyCheckedSize();
   void ScreenSize(const QWidget& window);
-  void BufferingTick();
-  void TimeOut();
-  // Runs an event handler; a failure goes to the default error report.
+  // Runs a step of a widget event; a failure goes to the default error report.
   template <class F>
   void Handle(F&& f);
 
-  std::unique_ptr<qplayer::EngineFactory> factory_;
   FormPlayerEvents* events_ = nullptr;
 
-  std::unique_ptr<qplayer::RealPlayer> realPlayer_;
-  std::unique_ptr<qplayer::MediaPlayer> mediaPlayer_;
   bool realFills_ = false;
   bool mediaFills_ = false;
-  std::string source_;
-  int playState_ = kStopped;
-  int engine_ = kReal;
 
   qplayer::ImagePanel* pnlCtrl_ = nullptr;
   qplayer::ImageButton* imgbtnLeft_ = nullptr;
@@ -195,7 +179,7 @@ class TFormPlayer : public QWidget, private qplayer::RealPlayerEvents, private q
   qplayer::MenuItem* mniDoubleSize_ = nullptr;
   qplayer::MenuItem* mniFullScreen_ = nullptr;
   TsuiFileTheme* suiFileTheme_ = nullptr;
-  QTimer* tmrTimeOut_ = nullptr;
-  QTimer* tmrBuffering_ = nullptr;
+  // A child of the form: its timers are found among the form's components.
+  std::unique_ptr<qplayer::Playback> playback_;
   TMLang* mlang_ = nullptr;
 };
