@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 TChannelListModel::TChannelListModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/channel_sort.h"
+#include "channels/channel_sort.h"
 #include "library/tv_item.h"
 
 class TChannelListModel : public QAbstractTableModel {

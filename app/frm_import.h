@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <string>
 
-#include "app/playlist_reader.h"
+#include "channels/playlist_reader.h"
 
 class QProgressBar;
 class TLabel;

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/channel_filter.h"
+#include "channels/channel_filter.h"
 #include "app/channel_model.h"
 #include "app/sort_images.h"
 #include "lang/mlang.h"
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 
 TfrmMain* frmMain = nullptr;
@@ -310,9 +310,9 @@ void TfrmMain::FormCreate() {
   nodeSearch = AddRoot("strSearch");
   nodeTV = AddRoot("strTV");
 
-  lmFavorites.nGroupMode = -1;
-  lmRecent.nGroupMode = -1;
-  lmSearch.nGroupMode = -1;
+  lmFavorites.nGroupMode = ListMag::kNoGroups;
+  lmRecent.nGroupMode = ListMag::kNoGroups;
+  lmSearch.nGroupMode = ListMag::kNoGroups;
 
   LoadChannelList(nodeFavorites, lmFavorites, "libs/favorites.lib");
   LoadChannelList(nodeRecent, lmRecent, "libs/recent.lib");
@@ -343,11 +343,11 @@ void TfrmMain::SaveChannelList(ListMag& list) {
     TellUnreadable(list);
     return;
   }
-  if (!list.Save()) throw std::runtime_error("Cannot write file " + list.strFileName);
+  if (!list.Save()) throw std::runtime_error(list.SaveErrorText());
 }
 
 void TfrmMain::AddGroupNodes(QTreeWidgetItem* root, const ListMag& list) {
-  if (list.nGroupMode < 0) return;
+  if (list.nGroupMode == ListMag::kNoGroups) return;
   const auto& groups = list.Groups();
   for (size_t i = 0; i < groups.size(); ++i) {
     auto* node = new QTreeWidgetItem(root, QStringList{qtext::ToQ(GroupCaption(groups[i]))});

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "library/list_mag.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class QBoxLayout;
 class QTreeWidgetItem;

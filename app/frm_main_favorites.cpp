@@ -2,7 +2,7 @@
 
 #include "app/frm_main.h"
 #include "lang/mlang.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 void TfrmMain::AddToFavorites(const tagTV_ITEM* pItem) {
   if (!pItem) return;

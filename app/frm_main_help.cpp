@@ -3,10 +3,10 @@
 #include "app/frm_about.h"
 #include "app/frm_main.h"
 #include "app/frm_open.h"
-#include "app/update/maker_site.h"
+#include "net/maker_site.h"
 #include "app/update/update.h"
-#include "platform/shell.h"
-#include "platform/text.h"
+#include "platform/ui/shell.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "app/channel_model.h"
 #include "app/frm_import.h"
 #include "app/frm_main.h"
-#include "app/playlist_reader.h"
+#include "channels/playlist_reader.h"
 #include "lang/mlang.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 
 void TfrmMain::ConnectImportHandlers() {

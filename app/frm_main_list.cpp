@@ -2,9 +2,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-#include "app/channel_filter.h"
+#include "channels/channel_filter.h"
 #include "app/channel_model.h"
-#include "app/channel_sort.h"
+#include "channels/channel_sort.h"
 #include "app/frm_main.h"
 #include "lang/mlang.h"
 #include "skin/controls.h"

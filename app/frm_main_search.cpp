@@ -3,15 +3,15 @@
 
 #include "app/channel_model.h"
 #include "app/frm_main.h"
-#include "app/search_history.h"
-#include "platform/text.h"
+#include "channels/search_history.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 
 void TfrmMain::ConnectSearchHandlers() {
   // The drop-down list is the history alone: Enter must not add the typed text to it.
   cbbSearch->setInsertPolicy(QComboBox::NoInsert);
   On(btnSearch, &QPushButton::clicked, [this] { suitempbtnSearchClick(); });
-  On(cbbSearch->lineEdit(), &QLineEdit::returnPressed, [this] { suitempcbbSearchKeyPress(13); });
+  On(cbbSearch->lineEdit(), &QLineEdit::returnPressed, [this] { suitempcbbSearchKeyPress(qui::kKeyReturn); });
 }
 
 void TfrmMain::suitempbtnSearchClick() {
@@ -33,7 +33,7 @@ void TfrmMain::suitempbtnSearchClick() {
 }
 
 void TfrmMain::suitempcbbSearchKeyPress(int key) {
-  if (key == 13) suitempbtnSearchClick();
+  if (key == qui::kKeyReturn) suitempbtnSearchClick();
 }
 
 void TfrmMain::LoadSearchHistory() {

@@ -6,9 +6,9 @@
 
 #include "app/frm_main.h"
 #include "lang/mlang.h"
-#include "platform/paths.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/registry.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 #include "skin/file_theme.h"
 #include "skin/theme_manager.h"

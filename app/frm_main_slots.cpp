@@ -6,11 +6,12 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItem>
 #include <memory>
+#include <stdexcept>
 
 #include "app/frm_main.h"
 #include "app/frm_play.h"
 #include "lang/mlang.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 
 namespace {
@@ -30,7 +31,7 @@ class ListEvents : public QObject {
       const auto* key = static_cast<QKeyEvent*>(event);
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
       if (enter && key->modifiers() == Qt::NoModifier) {
-        qui::Guard([this] { window_->suitemplvTVListKeyPress(13); });
+        qui::Guard([this] { window_->suitemplvTVListKeyPress(qui::kKeyReturn); });
         return true;
       }
     } else if (event->type() == QEvent::MouseButtonDblClick &&
@@ -118,9 +119,10 @@ void TfrmMain::AddToRecent(const tagTV_ITEM& item) {
       lmRecent.Remove(oldest);
     }
   }
-  // A list file that cannot be replaced keeps its old records; Save throws only when
-  // it cannot write at all, and that ends the command before anything plays.
-  lmRecent.Save();
+  // A list file that cannot be replaced keeps its old records; a folder where nothing
+  // can be written at all ends the command before anything plays.
+  if (!lmRecent.Save() && lmRecent.LastSaveFailure() == ListMag::SaveFailure::CannotCreate)
+    throw std::runtime_error(lmRecent.SaveErrorText());
 }
 
 void TfrmMain::StopWindow(int nWindow) {
@@ -146,7 +148,7 @@ void TfrmMain::DestroyPlayWindows() {
 void TfrmMain::suitempbtnPlayClick() { PlayInSlot(1); }
 
 void TfrmMain::suitemplvTVListKeyPress(int key) {
-  if (key == 13) PlayInSlot(1);
+  if (key == qui::kKeyReturn) PlayInSlot(1);
 }
 
 void TfrmMain::suitemplvTVListDblClick() { PlayInSlot(1); }

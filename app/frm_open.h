@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/url_history.h"
+#include "channels/url_history.h"
 
 class TLabel;
 class TMLang;

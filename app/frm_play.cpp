@@ -12,11 +12,11 @@
 
 #include "app/control/form_player_host.h"
 #include "app/frm_main.h"
-#include "app/update/maker_site.h"
+#include "net/maker_site.h"
 #include "lang/mlang.h"
-#include "platform/shell.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/ui/shell.h"
+#include "platform/core/text.h"
+#include "platform/ui/ui.h"
 #include "skin/controls.h"
 #include "skin/menu_theme.h"
 #include "skin/theme_manager.h"
@@ -68,6 +68,10 @@ constexpr int kBarLeastWidth = kClientWidth - kMsg.width;
 
 // The window's messages with their default texts.
 const TMLang::Names kMessages = {"strPlaying=Playing"};
+
+// The control's error ids for an engine that is missing or too old.
+constexpr LONG kNoRealPlayer = 0;
+constexpr LONG kNoMediaPlayer = 1;
 
 // A Windows colour value: red + 256 * green + 65536 * blue.
 QColor FromWindowsColour(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
@@ -400,8 +404,8 @@ void TfrmPlay::FormPlayerScreenSize(QObject*, int nX, int nY) { resize(playwin::
 
 void TfrmPlay::FormPlayerError(QObject*, LONG nErrorID, BSTR strErrorStr) {
   const std::string text = qcom::TextFromBstr(strErrorStr);
-  // 0 and 1: an engine is missing or too old; the maker's page has what is needed.
-  if (nErrorID == 0 || nErrorID == 1) {
+  // An engine is missing or too old: the maker's page has what is needed.
+  if (nErrorID == kNoRealPlayer || nErrorID == kNoMediaPlayer) {
     if (qui::MessageBox(this, text, "Error", qui::Icon::Error, qui::Buttons::OkCancel) == qui::Answer::Ok)
       qshell::Open(playwin::DownloadPage());
     return;

@@ -6,8 +6,8 @@
 #include "app/frm_about.h"
 #include "app/frm_main.h"
 #include "app/frm_open.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/core/registry.h"
+#include "platform/ui/ui.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
 namespace qlang {
 

@@ -6,9 +6,9 @@
 
 #include "lang/lang_file.h"
 #include "lang/translation.h"
-#include "platform/paths.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "lang/mlang.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace qlang {
 namespace {

@@ -5,12 +5,11 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <charconv>
-#include <stdexcept>
 
 #include "library/comma_text.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ bool ListMag::Load(const std::string& fileName) {
     readFailed_ = f.error() != QFileDevice::NoError || qint64(bytes.size()) != size;
   }
   if (readFailed_) {
-    if (nGroupMode >= 0) pGroups.push_back("Others");
+    if (nGroupMode != kNoGroups) pGroups.push_back("Others");
     return false;
   }
   if (bytes.isEmpty()) return false;
@@ -134,7 +133,7 @@ bool ListMag::Load(const std::string& fileName) {
   } catch (const std::exception&) {
     return false;
   }
-  if (nGroupMode >= 0) pGroups.push_back("Others");
+  if (nGroupMode != kNoGroups) pGroups.push_back("Others");
   return true;
 }
 
@@ -145,7 +144,7 @@ void ListMag::LoadFromBytes(std::string bytes) {
   pItems = std::make_unique<std::vector<std::unique_ptr<tagTV_ITEM>>>();
   if (bScramble) UnscrambleBuffer(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
   ParseText(bytes);
-  if (nGroupMode >= 0) pGroups.push_back("Others");
+  if (nGroupMode != kNoGroups) pGroups.push_back("Others");
 }
 
 void ListMag::ParseText(std::string_view text) {
@@ -162,14 +161,14 @@ void ListMag::ParseText(std::string_view text) {
     }
     if (fields.size() < kFields) return;
     pItems->push_back(FromFields(fields));
-    if (nGroupMode == 0) InsertGroup(pItems->back()->strCountry);
+    if (nGroupMode == kCountryGroups) InsertGroup(pItems->back()->strCountry);
   });
   seenCountries_.clear();
 }
 
 void ListMag::RebuildGroups() {
   pGroups.clear();
-  if (!pItems || nGroupMode < 0) return;
+  if (!pItems || nGroupMode == kNoGroups) return;
   seenCountries_.clear();
   for (const auto& r : *pItems) InsertGroup(r->strCountry);
   seenCountries_.clear();
@@ -189,7 +188,14 @@ void ListMag::InsertGroup(const std::string& key) {
 
 bool ListMag::Save(const std::string& fileName) {
   const std::string name = fileName.empty() ? strFileName : fileName;
-  if (!pItems || name.empty() || readFailed_) return false;
+  const auto fail = [this, &name](SaveFailure failure, const std::string& file) {
+    saveFailure_ = failure;
+    saveError_ = (failure == SaveFailure::CannotCreate ? "Cannot create file " : "Cannot write file ") + file;
+    return false;
+  };
+  saveFailure_ = SaveFailure::None;
+  saveError_.clear();
+  if (!pItems || name.empty() || readFailed_) return fail(SaveFailure::NotReplaced, name);
 
   size_t length = strHeader.size() + 2;
   for (const auto& r : *pItems)
@@ -211,22 +217,22 @@ bool ListMag::Save(const std::string& fileName) {
 
   const std::string tmp = name + ".tmp";
   qpaths::ForceDirectories(qpaths::DirPart(name));
-  if (!TouchEmpty(tmp)) throw std::runtime_error("Cannot create file " + tmp);
+  if (!TouchEmpty(tmp)) return fail(SaveFailure::CannotCreate, tmp);
   if (bScramble) ScrambleBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
 
   // A list file the user made read-only is left alone, as the platform leaves it.
-  if (!qprofile::CanWriteFile(name)) return false;
+  if (!qprofile::CanWriteFile(name)) return fail(SaveFailure::NotReplaced, name);
   // The new bytes go to a sibling file that replaces the list file only once it is
   // whole, so a crash or a full disk never costs the old list. Qt would commit a
   // sibling whose last write fell short, so its size is checked first.
   QSaveFile out(QString::fromLocal8Bit(name));
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (!out.open(QIODevice::WriteOnly)) return fail(SaveFailure::NotReplaced, name);
   const qint64 size = qint64(text.size());
   if (out.write(text.data(), size) != size || !out.flush() || out.size() != size) {
     out.cancelWriting();
-    return false;
+    return fail(SaveFailure::NotReplaced, name);
   }
-  return out.commit();
+  return out.commit() || fail(SaveFailure::NotReplaced, name);
 }
 
 void ListMag::Swap(ListMag& other) noexcept {

@@ -33,11 +33,22 @@ class ListMag {
   // The parsing half of Load: replaces the content with the records of the bytes as a
   // list file stores them.
   void LoadFromBytes(std::string bytes);
+  // How a Save failed. Failure is told one way only, by Save's result; Save never throws.
+  enum class SaveFailure {
+    None,
+    // Nothing can be written beside the list: its ".tmp" file cannot be made.
+    CannotCreate,
+    // The list file stays as it was: read-only, a full disk, no room for the sibling,
+    // never loaded, or a list whose file could not be read (ReadFailed).
+    NotReplaced,
+  };
   // Writes header and records, scrambled, through a sibling file renamed over the list
-  // file. Throws "Cannot create file %s" when the ".tmp" file cannot be made; false on
-  // the silent failures: a read-only list file, a full disk, no room for the sibling,
-  // and a list whose file could not be read (ReadFailed), for which nothing is written.
+  // file. False on failure: the list file is whole, LastSaveFailure() says why and
+  // SaveErrorText() gives the user's text ("Cannot create file <name>.tmp",
+  // "Cannot write file <name>").
   bool Save(const std::string& fileName = "");
+  SaveFailure LastSaveFailure() const { return saveFailure_; }
+  const std::string& SaveErrorText() const { return saveError_; }
   void Release();
   void Clear();
   // Exchanges the whole content, file name and settings with other.
@@ -72,7 +83,10 @@ class ListMag {
   int nCursor = -1;
   std::string strHeader;
   bool bScramble = true;
-  int nGroupMode = 0;  // -1: no groups; 0: grouped by strCountry
+  // The group modes of nGroupMode, as the list files' owners set them.
+  static constexpr int kNoGroups = -1;
+  static constexpr int kCountryGroups = 0;
+  int nGroupMode = kCountryGroups;
 
  private:
   void InsertGroup(const std::string& key);
@@ -86,6 +100,8 @@ class ListMag {
   // Case-folded location -> how many records hold it; built on the first Add.
   std::unordered_map<std::string, int> locations_;
   bool locationsBuilt_ = false;
+  SaveFailure saveFailure_ = SaveFailure::None;
+  std::string saveError_;
   bool readFailed_ = false;
   // Country spellings already put through group insertion during a load.
   std::unordered_map<std::string, bool> seenCountries_;

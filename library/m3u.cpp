@@ -7,8 +7,8 @@
 
 #include "library/country_names.h"
 #include "library/list_mag.h"
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
 
 namespace m3u {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "library/tv_item.h"
-#include "platform/location_policy.h"
+#include "platform/core/location_policy.h"
 
 class ListMag;
 

@@ -1,6 +1,6 @@
 #include "player/engine_choice.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace qplayer {
 

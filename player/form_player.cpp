@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "lang/mlang.h"
-#include "platform/animation.h"
-#include "platform/browser.h"
-#include "platform/paths.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/browser.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+#include "platform/ui/ui.h"
 #include "player/com_engines.h"
 #include "player/pictures.h"
 #include "player/widgets.h"

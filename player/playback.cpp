@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "platform/location_policy.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/core/location_policy.h"
+#include "platform/core/text.h"
+#include "platform/ui/ui.h"
 #include "player/engine_choice.h"
 
 namespace qplayer {

@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "platform/shell.h"
-#include "platform/text.h"
+#include "platform/ui/shell.h"
+#include "platform/core/text.h"
 #include "player/pictures.h"
 #include "skin/menu_theme.h"
 #include "skin/skin_style.h"

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "skin/look.h"
 
 class TsuiStyle;

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "platform/paths.h"
+#include "platform/core/paths.h"
 #include "skin/theme_file.h"
 
 namespace {

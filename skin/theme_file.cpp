@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace suifile {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "skin/theme_file.h"
 
 using namespace suifile;

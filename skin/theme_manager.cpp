@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <unordered_map>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 TsuiThemeManager::TsuiThemeManager(QObject* owner) : QObject(owner) {}
 TsuiThemeManager::~TsuiThemeManager() = default;

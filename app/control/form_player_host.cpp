@@ -3,7 +3,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/update/unzipper.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
 
 namespace qupdate {
 namespace {

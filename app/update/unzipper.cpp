@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/update/installer.h"
-#include "app/update/maker_site.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "net/maker_site.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr char kInfo[] = "UpdateInfo";
 
 // The archive and its description are bounded: a host that never stops sending can
 // neither fill the disk nor hold the update for ever.
-qupdate::THttpOptions DownloadOptions() {
-  qupdate::THttpOptions options;
+qnet::THttpOptions DownloadOptions() {
+  qnet::THttpOptions options;
   options.nMaxBytes = std::int64_t(512) << 20;
   options.nTotalTimeoutSec = 10 * 60;
   return options;
@@ -41,7 +41,7 @@ TUpdate::TUpdate(bool bCreateSuspended, QObject* pOwner)
       pShared(std::make_shared<TShared>()),
       strExePath(qpaths::ExePath()),
       strMakerSite(qmaker::kSite) {
-  if (pOwner) pHttp = std::make_unique<qupdate::THttpClient>(&pShared->bCancelled, DownloadOptions());
+  if (pOwner) pHttp = std::make_unique<qnet::THttpClient>(&pShared->bCancelled, DownloadOptions());
   connect(this, &QThread::finished, this, &QObject::deleteLater);
   if (!bCreateSuspended) start();
 }
@@ -55,7 +55,7 @@ void TUpdate::SetShowMessage(TShowMessage fnShow) { fnShowMessage = std::move(fn
 
 void TUpdate::SetMakerSite(const std::string& strSite) { strMakerSite = strSite; }
 
-void TUpdate::SetHttpOptions(const qupdate::THttpOptions& options) {
+void TUpdate::SetHttpOptions(const qnet::THttpOptions& options) {
   if (pHttp) pHttp->options = options;
 }
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "app/update/http_client.h"
+#include "net/http_client.h"
 
 class TUpdate : public QThread {
   Q_OBJECT
@@ -36,7 +36,7 @@ class TUpdate : public QThread {
   // The maker's site that the default addresses are built from.
   void SetMakerSite(const std::string& strSite);
   // Replaces the client's options, its caps included (512 MB and 10 minutes a download).
-  void SetHttpOptions(const qupdate::THttpOptions& options);
+  void SetHttpOptions(const qnet::THttpOptions& options);
 
   // Stores the job and starts the thread: 1 checks and installs updates, anything
   // else does nothing.
@@ -63,7 +63,7 @@ class TUpdate : public QThread {
   void ShowResult(bool bResult);
 
   std::shared_ptr<TShared> pShared;
-  std::unique_ptr<qupdate::THttpClient> pHttp;
+  std::unique_ptr<qnet::THttpClient> pHttp;
   std::atomic<int> nJob{0};
   // Taken once: replacing the executable renames the running program's file.
   std::string strExePath;

@@ -12,7 +12,7 @@
 
 #include "bench/lists/generate_library.h"
 #include "library/list_mag.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

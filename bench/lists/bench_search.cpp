@@ -16,11 +16,11 @@
 
 #include "app/channel_model.h"
 #include "app/frm_main.h"
-#include "app/search_history.h"
+#include "channels/search_history.h"
 #include "bench/lists/generate_library.h"
 #include "library/list_mag.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/core/text.h"
+#include "platform/ui/ui.h"
 #include "skin/controls.h"
 
 namespace {

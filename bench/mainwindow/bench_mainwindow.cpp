@@ -22,13 +22,13 @@
 #include <memory>
 
 #include "app/channel_model.h"
-#include "app/channel_sort.h"
+#include "channels/channel_sort.h"
 #include "app/frm_main.h"
-#include "app/playlist_reader.h"
+#include "channels/playlist_reader.h"
 #include "bench/lists/generate_library.h"
 #include "bench/m3u/generate_playlist.h"
 #include "library/list_mag.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "skin/controls.h"
 
 namespace {

@@ -25,7 +25,7 @@
 
 #include "app/frm_main.h"
 #include "app/frm_play.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "skin/controls.h"
 
 namespace {

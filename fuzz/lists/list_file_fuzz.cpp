@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "library/list_mag.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
 namespace {
 

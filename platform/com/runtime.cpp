@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace qcom {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "platform/engines/renderer.h"
-#include "platform/location_policy.h"
-#include "platform/text.h"
+#include "platform/core/location_policy.h"
+#include "platform/core/text.h"
 
 namespace qmpv {
 

@@ -3,7 +3,7 @@
 // directory that cannot be had means absent.
 #include <string>
 
-#include "platform/paths.h"
+#include "platform/core/paths.h"
 
 namespace engines {
 

@@ -2,7 +2,7 @@
 
 #include <mpv/client.h>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace qmpv {
 

@@ -1,6 +1,6 @@
 #include "player/corvane/font_disp.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace corvane {
 

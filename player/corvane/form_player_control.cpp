@@ -4,8 +4,8 @@
 #include <new>
 
 #include "lang/mlang.h"
-#include "platform/text.h"
-#include "platform/ui.h"
+#include "platform/core/text.h"
+#include "platform/ui/ui.h"
 #include "player/corvane/font_disp.h"
 #include "player/widgets.h"
 

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include "app/frm_import.h"
-#include "app/playlist_reader.h"
+#include "channels/playlist_reader.h"
 #include "skin/controls.h"
 #include "tests/app/window_fixture.h"
-#include "tests/update/test_server.h"
+#include "tests/support/test_server.h"
 
 namespace {
 

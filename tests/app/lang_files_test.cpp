@@ -23,7 +23,7 @@
 #include "app/frm_import.h"
 #include "app/frm_open.h"
 #include "app/frm_play.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 #include "tests/app/player_fixture.h"
 

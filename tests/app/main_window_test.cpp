@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "lang/mlang.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 #include "skin/theme_manager.h"
 #include "tests/app/window_fixture.h"

@@ -14,7 +14,7 @@
 #include "app/frm_play.h"
 #include "skin/controls.h"
 #include "tests/app/player_fixture.h"
-#include "tests/engines/media_fixture.h"
+#include "tests/platform/engines/media_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frm_play.h"
-#include "app/update/maker_site.h"
+#include "net/maker_site.h"
 
 namespace {
 

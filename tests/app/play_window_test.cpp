@@ -9,7 +9,7 @@
 #include "app/control/form_player_host.h"
 #include "app/frm_play.h"
 #include "lang/mlang.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "skin/controls.h"
 #include "skin/theme_manager.h"
 #include "tests/app/player_fixture.h"

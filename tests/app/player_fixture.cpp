@@ -9,7 +9,7 @@
 
 #include "app/frm_play.h"
 #include "platform/com/types.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "skin/controls.h"
 
 namespace {

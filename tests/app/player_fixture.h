@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/ui/shell.h"
 #include "tests/app/window_fixture.h"
 
 class TfrmPlay;

@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/channel_filter.h"
-#include "app/search_history.h"
+#include "channels/channel_filter.h"
+#include "channels/search_history.h"
 #include "library/comma_text.h"
-#include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/core/registry.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 #include "tests/app/window_fixture.h"
 

@@ -16,12 +16,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/channel_filter.h"
+#include "channels/channel_filter.h"
 #include "app/frm_about.h"
 #include "app/frm_open.h"
 #include "app/frm_play.h"
-#include "app/update/maker_site.h"
-#include "platform/text.h"
+#include "net/maker_site.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 #include "skin/theme_manager.h"
 #include "tests/app/player_fixture.h"

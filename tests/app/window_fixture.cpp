@@ -4,7 +4,7 @@
 #include <QItemSelectionModel>
 
 #include "library/list_mag.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "skin/controls.h"
 
 tagTV_ITEM Channel(const std::string& name, const std::string& bitrate, const std::string& country,

@@ -9,7 +9,7 @@
 
 #include "app/channel_model.h"
 #include "app/frm_main.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "tests/support/test_dir.h"
 
 tagTV_ITEM Channel(const std::string& name, const std::string& bitrate, const std::string& country,

@@ -11,8 +11,8 @@
 
 #include "lang/lang_file.h"
 #include "lang/mlang.h"
-#include "platform/profile.h"
-#include "platform/ui.h"
+#include "platform/core/profile.h"
+#include "platform/ui/ui.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/unprivileged.h"
 

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "lang/mlang.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "tests/support/test_dir.h"
 
 namespace {

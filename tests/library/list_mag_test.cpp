@@ -308,12 +308,9 @@ TEST_F(ListMagTest, SaveKeepsTheOldListWhenItsTemporaryFileCannotBeMade) {
   list.Add(Item("b", "2"));
   QFile::remove(QString::fromStdString(file + ".tmp"));
   QDir().mkpath(QString::fromStdString(file + ".tmp"));  // a folder where the file goes
-  try {
-    list.Save();
-    FAIL() << "expected an error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + file + ".tmp");
-  }
+  EXPECT_FALSE(list.Save());
+  EXPECT_EQ(list.LastSaveFailure(), ListMag::SaveFailure::CannotCreate);
+  EXPECT_EQ(list.SaveErrorText(), "Cannot create file " + file + ".tmp");
   EXPECT_EQ(TestDir::Read(file), before);
 }
 
@@ -323,7 +320,14 @@ TEST_F(ListMagTest, SaveReportsAListFileThatCannotBeReplaced) {
   list.Add(Item("a", "1"));
   QDir().mkpath(QString::fromStdString(file));  // a folder where the list goes
   EXPECT_FALSE(list.Save());
+  EXPECT_EQ(list.LastSaveFailure(), ListMag::SaveFailure::NotReplaced);
+  EXPECT_EQ(list.SaveErrorText(), "Cannot write file " + file);
   EXPECT_FALSE(ListMag().Save());  // never loaded: nothing to write
+  // A save that works clears what the last one said.
+  QDir(QString::fromStdString(file)).removeRecursively();
+  EXPECT_TRUE(list.Save());
+  EXPECT_EQ(list.LastSaveFailure(), ListMag::SaveFailure::None);
+  EXPECT_EQ(list.SaveErrorText(), "");
 }
 
 TEST_F(ListMagTest, LoadFromBytesParsesWhatAFileHolds) {

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "lang/mlang.h"
-#include "platform/animation.h"
-#include "platform/browser.h"
-#include "platform/shell.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/browser.h"
+#include "platform/ui/shell.h"
 #include "player/widgets.h"
 #include "tests/player/player_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "player/playback.h"
 #include "tests/player/scripted_engines.h"
 

@@ -5,10 +5,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/animation.h"
+#include "platform/ui/animation.h"
 #include "platform/com/com.h"
 #include "platform/engines/real_audio.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "player/widgets.h"
 #include "tests/player/player_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/engines/real_audio.h"
 #include "platform/engines/wmp_player.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 ScriptedModule& ScriptedEngines() {
   // Kept loaded: the runtime's own load of the same file shares this one.

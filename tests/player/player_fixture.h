@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "player/form_player.h"
 #include "tests/player/scripted_module.h"
 #include "tests/support/test_dir.h"

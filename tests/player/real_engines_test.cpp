@@ -14,7 +14,7 @@
 #include "platform/com/com.h"
 #include "platform/engines/real_audio.h"
 #include "platform/engines/wmp_player.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "player/form_player.h"
 #include "tests/support/test_dir.h"
 

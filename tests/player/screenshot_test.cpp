@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "platform/animation.h"
+#include "platform/ui/animation.h"
 #include "player/pictures.h"
 #include "player/widgets.h"
 #include "tests/player/player_fixture.h"

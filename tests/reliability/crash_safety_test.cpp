@@ -13,8 +13,8 @@
 #include <random>
 
 #include "library/list_mag.h"
-#include "platform/profile.h"
-#include "platform/registry.h"
+#include "platform/core/profile.h"
+#include "platform/core/registry.h"
 #include "tests/reliability/child.h"
 #include "tests/reliability/store_versions.h"
 #include "tests/support/test_dir.h"

@@ -16,9 +16,9 @@
 
 #include "lang/mlang.h"
 #include "library/list_mag.h"
-#include "platform/profile.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/core/profile.h"
+#include "platform/core/registry.h"
+#include "platform/ui/ui.h"
 #include "tests/reliability/store_versions.h"
 #include "tests/support/test_dir.h"
 
@@ -93,12 +93,9 @@ TEST_F(FaultsTest, ListsWhereTheLibsFolderIsAPlainFile) {
   // Nothing to read is an empty list, silently.
   EXPECT_TRUE(list.Load(favorites));
   EXPECT_EQ(list.Count(), 0);
-  try {
-    list.Save(favorites);
-    FAIL() << "a save that cannot make its temporary file must raise";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + favorites + ".tmp");
-  }
+  EXPECT_FALSE(list.Save(favorites));
+  EXPECT_EQ(list.LastSaveFailure(), ListMag::SaveFailure::CannotCreate);
+  EXPECT_EQ(list.SaveErrorText(), "Cannot create file " + favorites + ".tmp");
   EXPECT_EQ(TestDir::Read(dir_ / "bin/libs"), "not a folder");
 }
 

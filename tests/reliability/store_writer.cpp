@@ -11,7 +11,7 @@
 
 #include "lang/mlang.h"
 #include "library/list_mag.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 #include "tests/reliability/store_versions.h"
 
 class TfrmMain : public QObject {

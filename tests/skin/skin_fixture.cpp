@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/paths.h"
+#include "platform/core/paths.h"
 #include "skin/theme_file_writer.h"
 
 std::vector<std::string> gSkinWrites;

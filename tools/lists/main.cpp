@@ -13,6 +13,16 @@
 
 namespace {
 
+// Saves the list to out; false with the reason on standard error.
+bool SaveTo(ListMag& list, const std::string& out) {
+  if (list.Save(out)) return true;
+  std::cerr << "quillon-lists: "
+            << (list.LastSaveFailure() == ListMag::SaveFailure::CannotCreate ? list.SaveErrorText()
+                                                                              : "cannot write " + out)
+            << "\n";
+  return false;
+}
+
 int Usage() {
   std::cerr << "usage: quillon-lists decode FILE\n"
                "       quillon-lists encode IN OUT\n"
@@ -73,19 +83,11 @@ int Pack(const std::string& in, const std::string& out) {
   std::string text;
   if (!ReadFile(in, text)) return 1;
   ListMag list;
-  list.nGroupMode = -1;
+  list.nGroupMode = ListMag::kNoGroups;
   list.bScramble = false;
   list.LoadFromBytes(text);
   list.bScramble = true;
-  try {
-    if (!list.Save(out)) {
-      std::cerr << "quillon-lists: cannot write " << out << "\n";
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "quillon-lists: " << e.what() << "\n";
-    return 1;
-  }
+  if (!SaveTo(list, out)) return 1;
   return 0;
 }
 
@@ -127,15 +129,7 @@ int ImportM3u(const std::string& in, const std::string& out, bool merge) {
     list.LoadFromBytes({});
   }
   const int added = m3u::Merge(playlist.records, list);
-  try {
-    if (!list.Save(out)) {
-      std::cerr << "quillon-lists: cannot write " << out << "\n";
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "quillon-lists: " << e.what() << "\n";
-    return 1;
-  }
+  if (!SaveTo(list, out)) return 1;
   std::cout << "added " << added << " channels, skipped " << playlist.records.size() - size_t(added)
             << " already present; " << out << " holds " << list.Count() << "\n";
   if (playlist.refused > 0)

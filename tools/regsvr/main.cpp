@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/com/hresult.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/paths.h"
+#include "platform/core/paths.h"
 #include "skin/theme_file.h"
 #include "skin/theme_file_writer.h"
 

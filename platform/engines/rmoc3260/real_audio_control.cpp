@@ -5,7 +5,7 @@
 #include "platform/com/com.h"
 #include "platform/engines/real_audio.h"
 #include "platform/engines/real_engine.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/com/com.h"
 #include "platform/engines/wmp_engine.h"
 #include "platform/engines/wmp_player.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 
