@@ -12,7 +12,6 @@ PACKAGES=(
 )
 
 BUILD_DIR=${QUILLON_BUILD_DIR:-build}
-SANITIZED_TESTS=(library_tests m3u_tests lang_tests translation_tests platform_tests skin_tests com_tests)
 
 install_packages() {
   local missing=()
@@ -66,13 +65,15 @@ case "${1:-}" in
     fi
     configure_and_build "$BUILD_DIR" -DQUILLON_SANITIZE=OFF
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
-    # Then the readers of the user's files and the component runtime again, built
-    # with the sanitizers: the lists, the language file, the profile and registry
-    # stores, the theme files and the runtime.
+    # Then the tests labelled "sanitize" again, built with the sanitizers: the readers
+    # of the user's files and of outside bytes (lists, playlists, the language file,
+    # the profile and registry stores, the theme files, every fuzz corpus) and the
+    # component runtime. Each such test is built by the target of its name.
     # Unoptimised: it builds sooner, and the reports name every line.
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF
-    cmake --build build-asan --target "${SANITIZED_TESTS[@]}"
-    ctest --test-dir build-asan --output-on-failure -j2 -R "^($(IFS='|'; echo "${SANITIZED_TESTS[*]}"))\$"
+    mapfile -t sanitized < <(ctest --test-dir build-asan -N -L sanitize | sed -n 's/^ *Test *#[0-9]*: *//p')
+    cmake --build build-asan --target "${sanitized[@]}"
+    ctest --test-dir build-asan --output-on-failure -j2 -L sanitize
     ;;
   *)
     echo "usage: $0 run | test [--sanitize]" >&2
