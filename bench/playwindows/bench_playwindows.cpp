@@ -5,7 +5,10 @@
 //    (goals: five cost at most 5.5 times one, and the whole stays under 500 MiB);
 //  - a window made, played to "Playing ...", stopped, closed and destroyed 200 times
 //    in a row: resident memory after the first cycles beside after the last (goal: no
-//    growth beyond the first cycles, no crash).
+//    growth beyond the first cycles, no crash);
+//  - a player window opened with a language file of 1,000,000 keys (just under the
+//    8 MB the program reads), beside the same with the window's own keys only (goal:
+//    under 200 ms once the first window has filled in its keys).
 // Runs offscreen without sound unless QT_QPA_PLATFORM or QUILLON_MPV_AO say otherwise.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -155,6 +159,40 @@ void BM_WindowCycles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WindowCycles)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// A language file of the window's own keys (arg 0), or with 1,000,000 more (arg 1).
+void BM_OpenWindowWithLanguageFile(benchmark::State& state) {
+  const std::string dir = std::getenv("QUILLON_EXE_PATH");
+  const std::string file = dir.substr(0, dir.rfind('/') + 1) + "langs/Default.lng";
+  QDir().mkpath(QString::fromStdString(file.substr(0, file.rfind('/'))));
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << "[Extra]\n";
+    const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; state.range(0) == 1 && i < 1000000; ++i) {
+      std::string key;
+      for (int n = i; n > 0 || key.empty(); n /= 36) key += digits[n % 36];
+      out << key << "=\n";
+    }
+  }
+  TfrmMain main;
+  // The first window fills the file with the keys it lacks, once for good; every key
+  // written rewrites the whole file.
+  QElapsedTimer first;
+  first.start();
+  std::make_unique<TfrmPlay>(&main)->hide();
+  state.counters["first_window_ms"] = double(first.elapsed());
+  for (auto _ : state) {
+    auto w = std::make_unique<TfrmPlay>(&main);
+    w->hide();
+    state.PauseTiming();
+    w.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(file)).size()) / 1e6;
+}
+BENCHMARK(BM_OpenWindowWithLanguageFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The offscreen platform says at every window that it cannot raise it or pass size
 // hints on; the figures are easier to read without that.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,6 +127,13 @@ TEST_F(MLangTest, IgnoreEmptyStringKeepsEmptyTextsOutOfTheFile) {
   lang.SetIgnoreEmptyString(false);
   lang.AddResString("lblEmpty_Caption", "");
   EXPECT_EQ(TestDir::Read(lng()).find("lblEmpty_Caption="), 11u);
+  // Held as it would be written, the empty text is not written again: every write
+  // rewrites the whole file, and a window asks for its empty texts at every showing.
+  const QDateTime written = QFileInfo(QString::fromStdString(lng())).lastModified();
+  QFile::setPermissions(QString::fromStdString(lng()), QFile::ReadOwner);
+  for (int showing = 0; showing < 3; ++showing) EXPECT_NO_THROW(lang.AddResString("lblEmpty_Caption", ""));
+  EXPECT_EQ(QFileInfo(QString::fromStdString(lng())).lastModified(), written);
+  QFile::setPermissions(QString::fromStdString(lng()), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(MLangTest, ARefusedWriteRaisesUnableToWrite) {
