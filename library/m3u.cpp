@@ -1,7 +1,9 @@
 #include "library/m3u.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -60,6 +62,58 @@ bool LooksLikeLocation(std::string_view s) {
   return HasScheme(s) && s.substr(colon, 3) == "://";
 }
 
+// Paths a playlist names without an #EXTINF: absolute ones, or a file a player reads.
+bool LooksLikeMediaPath(std::string_view s) {
+  if (s.front() == '/' || s.front() == '\\') return true;
+  std::string_view path = s.substr(0, s.find_first_of("?#"));
+  path = path.substr(path.find_last_of("/\\") + 1);
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = path.substr(dot + 1);
+  for (const char* media : {"m3u8", "m3u", "pls", "asx", "xspf", "mpd", "ts", "mp4", "m4a", "m4v", "mkv", "webm",
+                            "avi", "mov", "flv", "mpg", "mpeg", "mp3", "aac", "ogg", "oga", "opus", "flac", "wav",
+                            "wma", "wmv", "asf", "ra", "rm", "ram", "rmvb"})
+    if (EqualsNoCase(ext, media)) return true;
+  return false;
+}
+
+// Text in the place of a location that no player could open: "[NO PUBLIC STREAM]",
+// "Not available now", "=====sudan=====".
+bool PlainlyNoLocation(std::string_view s) {
+  if (HasScheme(s)) return false;
+  if (s.front() == '[' && s.back() == ']') return true;
+  if (s.find_first_of("./\\") != std::string_view::npos) return false;
+  if (s.find_first_of(" \t") != std::string_view::npos) return true;
+  return s.size() >= 3 && s[0] == s[1] && s[1] == s[2] && std::ispunct(static_cast<unsigned char>(s[0]));
+}
+
+// Control characters never stand in a text line: the line is binary noise.
+bool IsNoise(std::string_view s) {
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 32 && u != '\t') || u == 127) return true;
+  }
+  return false;
+}
+
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 128) return false;
+  return true;
+}
+
+// A line that is not UTF-8 is taken as Windows-1252, what Western lists are written
+// in otherwise; Latin-1 where this Qt has no Windows-1252.
+std::string AsUtf8(std::string_view s) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8.decode(QByteArrayView(s.data(), qsizetype(s.size())));
+  if (!utf8.hasError()) return std::string(s);
+  QStringDecoder western("windows-1252", QStringConverter::Flag::Stateless);
+  const QByteArrayView bytes(s.data(), qsizetype(s.size()));
+  const QString decoded = western.isValid() ? QString(western.decode(bytes)) : QString::fromLatin1(bytes);
+  return decoded.toUtf8().toStdString();
+}
+
 }  // namespace
 
 std::string ProblemText(Problem problem) {
@@ -83,14 +137,21 @@ Parser::Parser(std::string base) : base_(std::move(base)), origin_(qlocation::Or
 
 void Parser::Feed(std::string_view bytes) {
   if (problem_ != Problem::None) return;
-  // A byte 0 never stands in a text playlist: binary data or UTF-16. The lines before
-  // it are read first, so the problem found is the first in the text however the
-  // download cut it into pieces.
-  const auto* zero = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
   const char* p = bytes.data();
-  const char* const end = zero ? zero : p + bytes.size();
+  const char* const end = p + bytes.size();
+  // Before an #EXTM3U header, a byte 0 means binary data or UTF-16, and the download
+  // can stop. The lines before it are read first, so the problem found is the first
+  // in the text however the download cut it into pieces. After the header it only
+  // spoils its line.
+  if (!header_) {
+    if (const auto* zero = static_cast<const char*>(std::memchr(p, 0, bytes.size()))) {
+      TakeLines(p, zero);
+      if (problem_ != Problem::None) return;
+      if (!header_) return Fail(Problem::NotAPlaylist);
+      p = zero;
+    }
+  }
   TakeLines(p, end);
-  if (zero && problem_ == Problem::None) Fail(Problem::NotAPlaylist);
 }
 
 void Parser::TakeLines(const char* p, const char* const end) {
@@ -125,7 +186,11 @@ void Parser::Finish() {
   if (problem_ == Problem::None && !tail_.empty()) Line(tail_);
   tail_.clear();
   pending_ = {};
-  if (problem_ == Problem::None && !header_ && records_.empty() && refused_ == 0) Fail(Problem::NotAPlaylist);
+  info_ = false;
+  extGroup_.clear();
+  // A header followed by nothing readable is no playlist either.
+  if (problem_ == Problem::None && (!header_ || skipped_ > 0) && records_.empty() && refused_ == 0)
+    Fail(Problem::NotAPlaylist);
 }
 
 void Parser::Fail(Problem problem) {
@@ -134,8 +199,25 @@ void Parser::Fail(Problem problem) {
   tail_.clear();
 }
 
+void Parser::Skip() {
+  ++skipped_;
+  pending_ = {};
+  info_ = false;
+  extGroup_.clear();
+}
+
 void Parser::Line(std::string_view raw) {
   if (firstLine_ && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
+  if (IsNoise(raw)) {
+    if (!header_) return Fail(Problem::NotAPlaylist);
+    return Skip();
+  }
+  if (IsAscii(raw)) return TextLine(raw);
+  decoded_ = AsUtf8(raw);
+  TextLine(decoded_);
+}
+
+void Parser::TextLine(std::string_view raw) {
   const std::string_view line = TrimView(raw);
   if (line.empty()) return;
   if (firstLine_) {
@@ -147,6 +229,7 @@ void Parser::Line(std::string_view raw) {
   }
   if (line.front() != '#') return Location(line);
   if (StartsWithNoCase(line, "#EXTINF:")) return Info(line.substr(8));
+  if (StartsWithNoCase(line, "#EXTINF")) return Skip();
   if (StartsWithNoCase(line, "#EXTGRP:")) {
     extGroup_ = TrimView(line.substr(8));
     return;
@@ -160,6 +243,7 @@ void Parser::Line(std::string_view raw) {
 // outside a quoted value, so it may hold commas and quotes itself.
 void Parser::Info(std::string_view rest) {
   pending_ = {};
+  info_ = true;
   size_t p = 0;
   const size_t n = rest.size();
   while (p < n && IsBlank(rest[p])) ++p;
@@ -204,11 +288,15 @@ void Parser::Info(std::string_view rest) {
 
 void Parser::Location(std::string_view location) {
   if (!header_ && !LooksLikeLocation(location)) return Fail(Problem::NotAPlaylist);
+  if (PlainlyNoLocation(location) || (!info_ && !HasScheme(location) && !LooksLikeMediaPath(location)))
+    return Skip();
   tagTV_ITEM item;
   item.strLocation = Resolve(location);
   if (!qlocation::Allowed(item.strLocation, origin_)) {
     ++refused_;
     pending_ = {};
+    info_ = false;
+    extGroup_.clear();
     return;
   }
   if (records_.size() >= kMaxEntries) return Fail(Problem::TooManyEntries);
@@ -229,6 +317,8 @@ void Parser::Location(std::string_view location) {
   item.strText7 = group;
   records_.push_back(std::move(item));
   pending_ = {};
+  info_ = false;
+  extGroup_.clear();
 }
 
 std::string Parser::Resolve(std::string_view location) const {
@@ -249,7 +339,7 @@ Playlist Parse(std::string_view text, const std::string& base) {
   Parser parser(base);
   parser.Feed(text);
   parser.Finish();
-  return {parser.TakeRecords(), parser.problem(), parser.refused()};
+  return {parser.TakeRecords(), parser.problem(), parser.refused(), parser.skipped()};
 }
 
 int Merge(const std::vector<tagTV_ITEM>& records, ListMag& list) {

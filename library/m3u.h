@@ -24,7 +24,8 @@ namespace m3u {
 
 enum class Problem {
   None,
-  NotAPlaylist,  // empty, binary, or lines that are neither directives nor locations
+  NotAPlaylist,  // empty, binary, lines that are neither directives nor locations, or
+                 // a header followed by nothing readable
   SingleStream,  // an HLS playlist: the segments or variants of one stream
   LineTooLong,    // a line longer than kMaxLineBytes
   TooManyEntries, // more than kMaxEntries entries
@@ -60,6 +61,9 @@ class Parser {
   std::vector<tagTV_ITEM> TakeRecords() { return std::move(records_); }
   // Entries left out because their location may not play (see qlocation).
   size_t refused() const { return refused_; }
+  // Lines left out because they could not be read as part of an entry: binary noise,
+  // an unreadable directive, decoration, or a location that is plainly none.
+  size_t skipped() const { return skipped_; }
 
  private:
   // What the last #EXTINF said about the entry whose location comes next.
@@ -70,6 +74,8 @@ class Parser {
   // The complete lines of p..end; the rest waits in tail_.
   void TakeLines(const char* p, const char* end);
   void Line(std::string_view line);
+  void TextLine(std::string_view line);
+  void Skip();
   void Info(std::string_view rest);
   void Location(std::string_view location);
   void Fail(Problem problem);
@@ -80,10 +86,13 @@ class Parser {
   std::string tail_;  // an incomplete last line, waiting for more bytes
   bool firstLine_ = true;
   bool header_ = false;   // the text began with #EXTM3U
-  std::string extGroup_;  // #EXTGRP: the group of the entries that follow
+  bool info_ = false;     // an #EXTINF waits for its location
+  std::string extGroup_;  // #EXTGRP: the group of the entry that follows
+  std::string decoded_;   // a line not in UTF-8, as UTF-8
   Pending pending_;
   std::vector<tagTV_ITEM> records_;
   size_t refused_ = 0;
+  size_t skipped_ = 0;
   Problem problem_ = Problem::None;
 };
 
@@ -91,6 +100,7 @@ struct Playlist {
   std::vector<tagTV_ITEM> records;
   Problem problem = Problem::None;
   size_t refused = 0;
+  size_t skipped = 0;
 };
 
 // A whole playlist in memory.

@@ -87,13 +87,13 @@ const std::vector<LinesCase>& LineCases() {
       {"duplicates stay in the parsed entries",
        "http://s/20\nHTTP://S/20\n",
        {{"http://s/20", "http://s/20", "Others", "", ""}, {"HTTP://S/20", "HTTP://S/20", "Others", "", ""}}},
-      // Last: its group carries on to whatever follows.
-      {"#EXTGRP groups the entries that follow unless they name their own",
-       "#EXTGRP:Italy\n#EXTINF:-1,I\nhttp://s/15\n#EXTINF:-1 group-title=\"Spain\",J\nhttp://s/16\n"
-       "#EXTINF:-1,K\nhttp://s/17\n",
+      {"#EXTGRP groups only the entry it precedes, unless that entry names its own",
+       "#EXTGRP:Italy\n#EXTINF:-1,I\nhttp://s/15\n#EXTINF:-1 group-title=\"Spain\",J\n#EXTGRP:Peru\nhttp://s/16\n"
+       "#EXTINF:-1,K\nhttp://s/17\n#EXTINF:-1,M\n#EXTGRP:Chile\nhttp://s/21\n",
        {{"I", "http://s/15", "Italy", "", "Italy"},
         {"J", "http://s/16", "Spain", "", "Spain"},
-        {"K", "http://s/17", "Italy", "", "Italy"}}},
+        {"K", "http://s/17", "Others", "", ""},
+        {"M", "http://s/21", "Chile", "", "Chile"}}},
   };
   return cases;
 }
@@ -147,7 +147,12 @@ TEST(M3uParse, WhatIsNotAListOfChannels) {
       {"a web page", "<!DOCTYPE html>\n<html><body>Not here</body></html>\n", m3u::Problem::NotAPlaylist, 0},
       {"a web page after good lines", "http://s/1\n<html>\n", m3u::Problem::NotAPlaylist, 0},
       {"a text", "channels:\nhttp://s/1\n", m3u::Problem::NotAPlaylist, 0},
-      {"binary", std::string("#EXTM3U\nhttp://s/1\n\0\x01\x02", 22), m3u::Problem::NotAPlaylist, 0},
+      {"binary noise after a header costs only its line", std::string("#EXTM3U\nhttp://s/1\n\0\x01\x02", 22),
+       m3u::Problem::None, 1},
+      {"a header and only binary noise", std::string("#EXTM3U\n\x01\x02\0\n\x7F\n", 14), m3u::Problem::NotAPlaylist, 0},
+      {"a header and only decoration", "#EXTM3U\n=====sudan=====\n[NO PUBLIC STREAM]\n", m3u::Problem::NotAPlaylist, 0},
+      {"binary before a header", std::string("\0#EXTM3U\nhttp://s/1\n", 20), m3u::Problem::NotAPlaylist, 0},
+      {"binary without a header", std::string("http://s/1\n\x01\x02\n", 14), m3u::Problem::NotAPlaylist, 0},
       {"UTF-16", std::string("\xFF\xFE#\0E\0X\0T\0", 10), m3u::Problem::NotAPlaylist, 0},
       {"HLS segments", "#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXTINF:6.0,\nseg1.ts\n", m3u::Problem::SingleStream, 0},
       {"HLS variants", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000\nlow/index.m3u8\n", m3u::Problem::SingleStream, 0},
@@ -167,6 +172,73 @@ TEST(M3uParse, WhatIsNotAListOfChannels) {
       parser.Finish();
       EXPECT_EQ(parser.problem(), c.problem) << "in pieces of " << piece;
     }
+  }
+}
+
+TEST(M3uParse, LinesThatAreNoPartOfAnEntryAreSkippedAndCounted) {
+  struct Case {
+    const char* what;
+    std::string text;  // after "#EXTM3U\n"
+    std::vector<std::string> locations;
+    size_t skipped;
+  };
+  const Case cases[] = {
+      {"decoration between entries", "=====sudan=====\n#EXTINF:-1,A\nhttp://s/a\n-----\n", {"http://s/a"}, 2},
+      {"placeholders in the place of a location",
+       "#EXTINF:-1,Gone\n[NO PUBLIC STREAM]\n#EXTINF:-1,Later\n  Not available now \n#EXTINF:-1,B\nhttp://s/b\n",
+       {"http://s/b"},
+       2},
+      {"a word without #EXTINF is no location, a media file is",
+       "sudan\nlive/c.m3u8\nclips/d.MP4?t=1\nnews\n",
+       {"live/c.m3u8", "clips/d.MP4?t=1"},
+       2},
+      {"after #EXTINF a relative location without an extension is kept", "#EXTINF:-1,E\nchannel5\n", {"channel5"}, 0},
+      {"binary noise in the middle and at the end",
+       std::string("http://s/f\n\x01\xFE\x02garbage\nhttp://s/g\n\0\0\0", 36),
+       {"http://s/f", "http://s/g"},
+       2},
+      {"noise between an #EXTINF and its location costs the entry",
+       std::string("#EXTINF:-1,H\n\x1B[0m\nhttp://s/h\n", 29),
+       {"http://s/h"},
+       1},
+      {"an #EXTINF without its colon is unreadable", "#EXTINF-1,I\nhttp://s/i\n", {"http://s/i"}, 1},
+      {"comments and unknown directives are no fault", "# hello\n#EXTIMG:x\n#PLAYLIST:TV\nhttp://s/j\n", {"http://s/j"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = "#EXTM3U\n" + c.text;
+    for (size_t piece : {size_t(1), size_t(3), text.size()}) {
+      m3u::Parser parser;
+      for (size_t at = 0; at < text.size(); at += piece) parser.Feed(std::string_view(text).substr(at, piece));
+      parser.Finish();
+      EXPECT_EQ(parser.problem(), m3u::Problem::None);
+      std::vector<std::string> got;
+      for (const auto& r : parser.records()) got.push_back(r.strLocation);
+      EXPECT_EQ(got, c.locations) << "in pieces of " << piece;
+      EXPECT_EQ(parser.skipped(), c.skipped) << "in pieces of " << piece;
+    }
+  }
+  // The name of an entry whose location was noise does not pass to the next one.
+  const m3u::Playlist p = m3u::Parse(std::string("#EXTM3U\n#EXTINF:-1,Lost\n\x01\nhttp://s/k\n", 37));
+  ASSERT_EQ(p.records.size(), 1u);
+  EXPECT_EQ(p.records[0].strName, "http://s/k");
+  EXPECT_EQ(p.skipped, 1u);
+}
+
+TEST(M3uParse, LinesNotInUtf8AreReadAsWindows1252) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Caf\xE9 \xAB Radio \xBB", "Caf\u00E9 \u00AB Radio \u00BB"},
+      {"\x80 Euro, \x93quoted\x94", "\u20AC Euro, \u201Cquoted\u201D"},
+      {"Already UTF-8: Caf\u00E9 \u65E5\u672C", "Already UTF-8: Caf\u00E9 \u65E5\u672C"},
+      {"M\xFCnchen \xC3", "M\u00FCnchen \u00C3"},
+  };
+  for (const auto& [name, want] : cases) {
+    const std::string text = "#EXTM3U\n#EXTINF:-1 group-title=\"" + name + "\"," + name + "\nhttp://s/1\n";
+    const m3u::Playlist p = m3u::Parse(text);
+    ASSERT_EQ(p.records.size(), 1u) << want;
+    EXPECT_EQ(p.records[0].strName, want);
+    EXPECT_EQ(p.records[0].strText7, want);
+    EXPECT_EQ(p.skipped, 0u);
   }
 }
 
