@@ -185,9 +185,7 @@ void Parser::TakeLines(const char* p, const char* const end) {
 void Parser::Finish() {
   if (problem_ == Problem::None && !tail_.empty()) Line(tail_);
   tail_.clear();
-  pending_ = {};
-  info_ = false;
-  extGroup_.clear();
+  EndEntry();
   // A header followed by nothing readable is no playlist either.
   if (problem_ == Problem::None && (!header_ || skipped_ > 0) && records_.empty() && refused_ == 0)
     Fail(Problem::NotAPlaylist);
@@ -199,11 +197,16 @@ void Parser::Fail(Problem problem) {
   tail_.clear();
 }
 
-void Parser::Skip() {
-  ++skipped_;
+void Parser::EndEntry() {
   pending_ = {};
   info_ = false;
   extGroup_.clear();
+  vlcOptions_.clear();
+}
+
+void Parser::Skip() {
+  ++skipped_;
+  EndEntry();
 }
 
 void Parser::Line(std::string_view raw) {
@@ -234,9 +237,25 @@ void Parser::TextLine(std::string_view raw) {
     extGroup_ = TrimView(line.substr(8));
     return;
   }
+  if (StartsWithNoCase(line, "#EXTVLCOPT:")) return VlcOption(TrimView(line.substr(11)));
   if (StartsWithNoCase(line, "#EXT-X-TARGETDURATION") || StartsWithNoCase(line, "#EXT-X-STREAM-INF"))
     return Fail(Problem::SingleStream);
-  // #EXTVLCOPT, #KODIPROP, #EXTIMG, comments: nothing a channel record keeps.
+  // #KODIPROP, #EXTIMG, comments: nothing a channel record keeps.
+}
+
+// The HTTP options VLC's lists give a request; the others are VLC's own business.
+void Parser::VlcOption(std::string_view option) {
+  const size_t eq = option.find('=');
+  if (eq == std::string_view::npos) return;
+  const std::string_view key = TrimView(option.substr(0, eq));
+  const std::string_view value = TrimView(option.substr(eq + 1));
+  if (value.empty()) return;
+  if (EqualsNoCase(key, "http-user-agent"))
+    location_options::Set(vlcOptions_, "User-Agent", std::string(value));
+  else if (EqualsNoCase(key, "http-referrer") || EqualsNoCase(key, "http-referer"))
+    location_options::Set(vlcOptions_, "Referer", std::string(value));
+  else if (EqualsNoCase(key, "http-origin"))
+    location_options::Set(vlcOptions_, "Origin", std::string(value));
 }
 
 // "<duration> key=value key="value" ...,Name": the name starts after the first comma
@@ -283,30 +302,43 @@ void Parser::Info(std::string_view rest) {
       pending_.group = value;
     else if (EqualsNoCase(key, "tvg-bitrate") || EqualsNoCase(key, "bitrate"))
       pending_.bitrate = value;
+    else if (EqualsNoCase(key, "tvg-id"))
+      pending_.tvgId = value;
+    else if (EqualsNoCase(key, "tvg-logo"))
+      pending_.logo = value;
+    else if (EqualsNoCase(key, "user-agent"))
+      pending_.userAgent = value;
   }
 }
 
 void Parser::Location(std::string_view location) {
   if (!header_ && !LooksLikeLocation(location)) return Fail(Problem::NotAPlaylist);
-  if (PlainlyNoLocation(location) || (!info_ && !HasScheme(location) && !LooksLikeMediaPath(location)))
+  location_options::Parts parts = location_options::Split(location);
+  const std::string_view address = TrimView(parts.address);
+  if (address.empty() || PlainlyNoLocation(address) ||
+      (!info_ && !HasScheme(address) && !LooksLikeMediaPath(address)))
     return Skip();
-  tagTV_ITEM item;
-  item.strLocation = Resolve(location);
-  if (!qlocation::Allowed(item.strLocation, origin_)) {
+  const std::string resolved = Resolve(address);
+  if (!qlocation::Allowed(resolved, origin_)) {
     ++refused_;
-    pending_ = {};
-    info_ = false;
-    extGroup_.clear();
-    return;
+    return EndEntry();
   }
   if (records_.size() >= kMaxEntries) return Fail(Problem::TooManyEntries);
+  // The most particular wins: the suffix written on the location, then #EXTVLCOPT,
+  // then the attribute of #EXTINF.
+  std::vector<location_options::Option> options;
+  if (!pending_.userAgent.empty()) location_options::Set(options, "User-Agent", std::move(pending_.userAgent));
+  for (auto& option : vlcOptions_) location_options::Set(options, option.name, std::move(option.value));
+  for (auto& option : parts.options) location_options::Set(options, option.name, std::move(option.value));
+  tagTV_ITEM item;
+  item.strLocation = location_options::Format(resolved, options);
   const std::string& group = pending_.group.empty() ? extGroup_ : pending_.group;
   if (!pending_.name.empty())
     item.strName = std::move(pending_.name);
   else if (!pending_.tvgName.empty())
     item.strName = std::move(pending_.tvgName);
   else
-    item.strName = item.strLocation;
+    item.strName = resolved;
   if (!pending_.country.empty())
     item.strCountry = countries::CountryName(pending_.country);
   else if (const std::string_view first = FirstValue(group, ";"); !first.empty())
@@ -314,11 +346,11 @@ void Parser::Location(std::string_view location) {
   else
     item.strCountry = "Others";
   item.strBitrate = std::move(pending_.bitrate);
+  item.strText3 = std::move(pending_.tvgId);
+  item.strText4 = std::move(pending_.logo);
   item.strText7 = group;
   records_.push_back(std::move(item));
-  pending_ = {};
-  info_ = false;
-  extGroup_.clear();
+  EndEntry();
 }
 
 std::string Parser::Resolve(std::string_view location) const {

@@ -5,8 +5,11 @@
 // other directives, then its location line. Each entry becomes one record: the name
 // (else tvg-name, else the location), the location, the country (the first code of
 // tvg-country as a readable name, else the first part of group-title, else "Others"),
-// the bitrate text when the playlist gives one (tvg-bitrate or bitrate), and the
-// group title as search words in strText7.
+// the bitrate text when the playlist gives one (tvg-bitrate or bitrate), the guide id
+// (tvg-id) in strText3, the logo address (tvg-logo) in strText4, and the group title
+// as search words in strText7. The HTTP options an entry names (#EXTVLCOPT lines, the
+// user-agent attribute, a "|" suffix already on the location) go with the location
+// as one suffix, "<address>|User-Agent=...&Referer=...&Origin=...".
 //
 // Parsing touches no list and no widget, so it may run on a download's worker thread
 // as the bytes arrive; the merge into the main library happens on the thread that
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/location_options.h"
 #include "library/tv_item.h"
 #include "platform/core/location_policy.h"
 
@@ -68,7 +72,7 @@ class Parser {
  private:
   // What the last #EXTINF said about the entry whose location comes next.
   struct Pending {
-    std::string name, tvgName, group, country, bitrate;
+    std::string name, tvgName, group, country, bitrate, tvgId, logo, userAgent;
   };
 
   // The complete lines of p..end; the rest waits in tail_.
@@ -76,6 +80,8 @@ class Parser {
   void Line(std::string_view line);
   void TextLine(std::string_view line);
   void Skip();
+  void EndEntry();
+  void VlcOption(std::string_view option);
   void Info(std::string_view rest);
   void Location(std::string_view location);
   void Fail(Problem problem);
@@ -88,6 +94,7 @@ class Parser {
   bool header_ = false;   // the text began with #EXTM3U
   bool info_ = false;     // an #EXTINF waits for its location
   std::string extGroup_;  // #EXTGRP: the group of the entry that follows
+  std::vector<location_options::Option> vlcOptions_;  // #EXTVLCOPT: for the entry that follows
   std::string decoded_;   // a line not in UTF-8, as UTF-8
   Pending pending_;
   std::vector<tagTV_ITEM> records_;

@@ -94,6 +94,7 @@ std::string SchemeOf(std::string_view location) {
 }
 
 std::string Refusal(std::string_view location, Origin origin) {
+  location = AddressOf(location);
   const std::string scheme = SchemeOf(location);
   if (OneOf(kNetworkSchemes, scheme)) return {};
   if (scheme == "av") {

@@ -17,8 +17,13 @@ enum class Origin { Local, Network };
 // "" for a plain local path.
 std::string SchemeOf(std::string_view location);
 
-// What keeps the location from playing: "" when it may play, else the scheme the user
-// is told about ("av", "edl", "file", ...).
+// The address of a location: the text before a '|', which starts the options a player
+// sends with its request ("http://s/a.m3u8|User-Agent=VLC"). Shown, judged and played
+// without them.
+inline std::string_view AddressOf(std::string_view location) { return location.substr(0, location.find('|')); }
+
+// What keeps the location's address from playing: "" when it may play, else the
+// scheme the user is told about ("av", "edl", "file", ...).
 std::string Refusal(std::string_view location, Origin origin = Origin::Local);
 
 inline bool Allowed(std::string_view location, Origin origin = Origin::Local) {

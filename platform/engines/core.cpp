@@ -171,7 +171,7 @@ void Core::Drain() {
 void Core::ReportFailure() {
   if (!failure_pending_) return;
   failure_pending_ = false;
-  const QString text = refusal_.isEmpty() ? FailureText(location_, failure_error_, log_lines_) : refusal_;
+  const QString text = refusal_.isEmpty() ? FailureText(std::string(qlocation::AddressOf(location_)), failure_error_, log_lines_) : refusal_;
   refusal_.clear();
   log_lines_.clear();
   QPointer<Core> alive(this);
@@ -283,9 +283,11 @@ void Core::Update() {
 void Core::Open(const std::string& location) {
   location_ = location;
   refusal_.clear();
+  // The options after '|' are for the request, not part of what libmpv opens.
+  const std::string address(qlocation::AddressOf(location));
   // Whatever the caller checked, a location that may not play never reaches libmpv:
   // libmpv itself guards only the entries of playlists it reads.
-  if (const std::string scheme = qlocation::Refusal(location); !scheme.empty()) {
+  if (const std::string scheme = qlocation::Refusal(address); !scheme.empty()) {
     Stop();
     refusal_ = qtext::ToQ(qlocation::RefusalText(scheme));
     failure_pending_ = true;
@@ -297,7 +299,7 @@ void Core::Open(const std::string& location) {
   // flag is cleared before the load starts, without waiting for the player here.
   int no = 0;
   mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &no);
-  const char* args[] = {"loadfile", location.c_str(), "replace", nullptr};
+  const char* args[] = {"loadfile", address.c_str(), "replace", nullptr};
   if (mpv_command_async(handle_, 0, args) >= 0) model_.LoadRequested();
 }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-// The fields a playlist entry fills; the rest of a record stays empty.
+// The fields a playlist entry fills besides the guide id and the logo (see
+// GuideIdLogoAndOptions); the rest of a record stays empty.
 struct Rec {
   std::string name, location, country, bitrate, text7;
 };
@@ -19,7 +20,7 @@ std::vector<Rec> Fields(const std::vector<tagTV_ITEM>& items) {
   std::vector<Rec> out;
   for (const auto& t : items) {
     EXPECT_EQ(t.nValue, 0);
-    EXPECT_EQ(t.strText3 + t.strText4 + t.strText8, "");
+    EXPECT_EQ(t.strText8, "");
     out.push_back({t.strName, t.strLocation, t.strCountry, t.strBitrate, t.strText7});
   }
   return out;
@@ -55,7 +56,7 @@ const std::vector<LinesCase>& LineCases() {
        {{"Radio \"Eins\", Berlin - Live", "http://s/2", "News, Talk", "", "News, Talk"}}},
       {"directives between the info and its location are skipped",
        "#EXTINF:-1,Kanal\n#EXTVLCOPT:http-user-agent=Mozilla\n#KODIPROP:x=y\n# a comment\n\nhttp://s/3\n",
-       {{"Kanal", "http://s/3", "Others", "", ""}}},
+       {{"Kanal", "http://s/3|User-Agent=Mozilla", "Others", "", ""}}},
       {"a location without #EXTINF is named by its location",
        "rtmp://s/4 \n",
        {{"rtmp://s/4", "rtmp://s/4", "Others", "", ""}}},
@@ -173,6 +174,65 @@ TEST(M3uParse, WhatIsNotAListOfChannels) {
       EXPECT_EQ(parser.problem(), c.problem) << "in pieces of " << piece;
     }
   }
+}
+
+TEST(M3uParse, GuideIdLogoAndOptions) {
+  struct Case {
+    const char* what;
+    std::string text;  // after "#EXTM3U\n"
+    std::string name, location, guideId, logo;
+  };
+  const Case cases[] = {
+      {"guide id and logo; a tvg-name with commas",
+       "#EXTINF:-1 tvg-id=\"DasErste.de\" tvg-name=\"Das Erste, HD\" tvg-logo=\"https://l/ard.png\",\n"
+       "https://s/ard.m3u8\n",
+       "Das Erste, HD", "https://s/ard.m3u8", "DasErste.de", "https://l/ard.png"},
+      {"#EXTVLCOPT options in their order of weight; unknown options and #KODIPROP ignored",
+       "#EXTINF:-1,A\n#EXTVLCOPT:http-origin=https://o.test\n#EXTVLCOPT:network-caching=1000\n"
+       "#KODIPROP:inputstream=inputstream.adaptive\n#EXTVLCOPT:http-referrer=https://r.test/\n"
+       "#EXTVLCOPT:http-user-agent=Mozilla/5.0 (X11; Linux)\nhttp://s/a\n",
+       "A", "http://s/a|Origin=https://o.test&Referer=https://r.test/&User-Agent=Mozilla/5.0 (X11; Linux)", "", ""},
+      {"the other spelling of the referrer",
+       "#EXTINF:-1,B\n#EXTVLCOPT:http-referer=https://r.test/b\nhttp://s/b\n", "B",
+       "http://s/b|Referer=https://r.test/b", "", ""},
+      {"the user-agent attribute",
+       "#EXTINF:-1 user-agent=\"Kodi/20\" tvg-logo=\"\",C\nhttp://s/c\n", "C", "http://s/c|User-Agent=Kodi/20", "", ""},
+      {"a suffix on the location beats #EXTVLCOPT, which beats the attribute",
+       "#EXTINF:-1 user-agent=\"Attr\",D\n#EXTVLCOPT:http-user-agent=Vlc\n#EXTVLCOPT:http-referrer=https://vlc/\n"
+       "http://s/d|user-agent=Kodi%2F19&X-Forwarded-For=1.2.3.4\n",
+       "D", "http://s/d|User-Agent=Kodi/19&Referer=https://vlc/&X-Forwarded-For=1.2.3.4", "", ""},
+      {"values holding '&', '|' or '%' are percent-encoded",
+       "#EXTINF:-1,E\n#EXTVLCOPT:http-referrer=https://r.test/?a=1&b=2\n#EXTVLCOPT:http-user-agent=100% |x|\n"
+       "http://s/e\n",
+       "E", "http://s/e|Referer=https%3A%2F%2Fr.test%2F%3Fa%3D1%26b%3D2&User-Agent=100%25%20%7Cx%7C", "", ""},
+      {"options belong to their entry only",
+       "#EXTVLCOPT:http-user-agent=Early\n#EXTINF:-1,F\nhttp://s/f\n#EXTINF:-1,G\nhttp://s/g\n", "F",
+       "http://s/f|User-Agent=Early", "", ""},
+      {"an empty suffix and an empty option are dropped", "#EXTINF:-1,H\n#EXTVLCOPT:http-origin=\nhttp://s/h|\n", "H",
+       "http://s/h", "", ""},
+      {"a relative location is resolved, its options kept", "#EXTINF:-1,I\nlive/i.m3u8|Referer=x\n", "I",
+       "http://host/lists/live/i.m3u8|Referer=x", "", ""},
+      {"a name from the location leaves out its options", "http://s/j|User-Agent=J\n", "http://s/j",
+       "http://s/j|User-Agent=J", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const m3u::Playlist p = m3u::Parse("#EXTM3U\n" + c.text, "http://host/lists/tv.m3u");
+    EXPECT_EQ(p.problem, m3u::Problem::None);
+    ASSERT_FALSE(p.records.empty());
+    const tagTV_ITEM& t = p.records.front();
+    EXPECT_EQ(t.strName, c.name);
+    EXPECT_EQ(t.strLocation, c.location);
+    EXPECT_EQ(t.strText3, c.guideId);
+    EXPECT_EQ(t.strText4, c.logo);
+    for (size_t i = 1; i < p.records.size(); ++i) EXPECT_EQ(p.records[i].strLocation.find('|'), std::string::npos);
+  }
+  // The address is judged, not its options.
+  const m3u::Playlist judged = m3u::Parse(
+      "#EXTM3U\n#EXTINF:-1,Bad\nedl://%10%/etc/passwd|User-Agent=x\n#EXTINF:-1,Good\nhttp://s/k|Referer=file:///etc\n");
+  ASSERT_EQ(judged.records.size(), 1u);
+  EXPECT_EQ(judged.records[0].strLocation, "http://s/k|Referer=file:///etc");
+  EXPECT_EQ(judged.refused, 1u);
 }
 
 TEST(M3uParse, LinesThatAreNoPartOfAnEntryAreSkippedAndCounted) {

@@ -60,8 +60,19 @@ TEST(LocationPolicy, SchemesAndTestSources) {
       {"dvb://1@channel", "dvb"},
       {"-", "file"},
       {"", "file"},
+      // The options after '|' are no part of what is judged.
+      {"http://tv.test/a.m3u8|User-Agent=VLC&Referer=edl://x", ""},
+      {"edl://%10%/etc/passwd|User-Agent=VLC", "edl"},
+      {"av://lavfi:sine=f=440|x=,ladspa=file=/tmp/x.so", ""},
+      {"|User-Agent=VLC", "file"},
   };
   for (const auto& c : cases) EXPECT_EQ(qlocation::Refusal(c.location), c.refusal) << c.location;
+}
+
+TEST(LocationPolicy, TheAddressIsWhatComesBeforeOptions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://s/a|User-Agent=x", "http://s/a"}, {"http://s/a", "http://s/a"}, {"|x=1", ""}, {"a|b|c", "a"}, {"", ""}};
+  for (const auto& [location, address] : cases) EXPECT_EQ(qlocation::AddressOf(location), address) << location;
 }
 
 TEST(LocationPolicy, SchemeOfReadsAsTheEngineDoes) {

@@ -115,6 +115,8 @@ TYPED_TEST(EngineTest, LocationsThatFailGiveAReadableError) {
   };
   const std::vector<Case> cases = {
       {server.Url("/missing.ts"), "Loading failed"},
+      // The error names the address, not the options that went with it.
+      {server.Url("/missing.ts") + "|User-Agent=Quillon&Referer=http://r/", "Loading failed"},
       {"http://127.0.0.1:" + std::to_string(media::RefusedPort()) + "/clip.ts", "Loading failed"},
       {media::AudioClip() + ".nothing-here", "No such file or directory"},
       {media::ReadFile(media::AudioClip()).empty() ? "" : QUILLON_TEST_DATA_DIR "/CMakeLists.txt", "Unrecognized file format"},
@@ -124,11 +126,21 @@ TYPED_TEST(EngineTest, LocationsThatFailGiveAReadableError) {
     e.Open(c.url);
     ASSERT_TRUE(WaitFor([&] { return !e.errors.empty() && e.State() == TypeParam::kFailedState; })) << c.url;
     const std::string text = e.errors.back().toStdString();
-    EXPECT_EQ(text.rfind("Cannot play \"" + c.url + "\": ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Cannot play \"" + c.url.substr(0, c.url.find('|')) + "\": ", 0), 0u) << text;
     EXPECT_NE(text.find(c.cause), std::string::npos) << text;
     EXPECT_EQ(e.errors.size(), 1u);
     EXPECT_EQ(e.states.back(), TypeParam::kFailedState);
   }
+}
+
+TYPED_TEST(EngineTest, TheAddressPlaysWithoutTheOptionsAfterIt) {
+  auto& e = this->e;
+  e.Open(std::string(kTestSource) + "|User-Agent=Quillon&Referer=http://r/");
+  ASSERT_TRUE(this->ReachesState(TypeParam::kPlaying)) << "state " << e.State();
+  char* path = mpv_get_property_string(e.base().core().handle(), "path");
+  EXPECT_STREQ(path, kTestSource);
+  mpv_free(path);
+  EXPECT_TRUE(e.errors.empty());
 }
 
 TYPED_TEST(EngineTest, LocationsThatMayNotPlayNeverReachTheMediaEngine) {
@@ -150,6 +162,7 @@ TYPED_TEST(EngineTest, LocationsThatMayNotPlayNeverReachTheMediaEngine) {
       {"edl://" + media::AudioClip(), "edl"},
       {"fd://0", "fd"},
       {"/dev/zero", "file"},
+      {"edl://" + media::AudioClip() + "|User-Agent=Quillon", "edl"},
   };
   for (const Case& c : cases) {
     TypeParam e;

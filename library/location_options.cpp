@@ -1,0 +1,81 @@
+#include "library/location_options.h"
+
+#include <QByteArray>
+
+#include "platform/core/location_policy.h"
+
+namespace location_options {
+namespace {
+
+bool NeedsEncoding(std::string_view s) {
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '&' || c == '|' || c == '=' || c == '%' || u < 32 || u == 127) return true;
+  }
+  return false;
+}
+
+std::string Encode(std::string_view s) {
+  if (!NeedsEncoding(s)) return std::string(s);
+  return QByteArray(s.data(), qsizetype(s.size())).toPercentEncoding().toStdString();
+}
+
+// Bytes, not text: a value is handed on as written, whatever its encoding.
+std::string Decode(std::string_view s) {
+  if (s.find('%') == std::string_view::npos) return std::string(s);
+  return QByteArray::fromPercentEncoding(QByteArray(s.data(), qsizetype(s.size()))).toStdString();
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Parts Split(std::string_view location) {
+  Parts parts;
+  parts.address = qlocation::AddressOf(location);
+  if (parts.address.size() == location.size()) return parts;
+  std::string_view rest = location.substr(parts.address.size() + 1);
+  while (!rest.empty()) {
+    const size_t amp = rest.find('&');
+    const std::string_view item = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    if (item.empty()) continue;
+    const size_t eq = item.find('=');
+    std::string name = Decode(item.substr(0, eq));
+    if (name.empty()) continue;
+    parts.options.push_back({std::move(name), eq == std::string_view::npos ? std::string() : Decode(item.substr(eq + 1))});
+  }
+  return parts;
+}
+
+std::string Format(std::string_view address, const std::vector<Option>& options) {
+  std::string out(address);
+  char separator = '|';
+  for (const Option& option : options) {
+    if (option.name.empty()) continue;
+    out += separator;
+    out += Encode(option.name);
+    out += '=';
+    out += Encode(option.value);
+    separator = '&';
+  }
+  return out;
+}
+
+void Set(std::vector<Option>& options, std::string_view name, std::string value) {
+  for (Option& option : options)
+    if (SameName(option.name, name)) {
+      option.value = std::move(value);
+      return;
+    }
+  options.push_back({std::string(name), std::move(value)});
+}
+
+}  // namespace location_options
