@@ -24,6 +24,9 @@ constexpr int kButtonHeight = 25;
 
 void FitToCaption(QPushButton* button) { dlg::FitToCaption(button, kButtonWidth, kButtonHeight); }
 
+// The dialog's messages with their default texts.
+const TMLang::Names kMessages = {"strGuideNamed=This playlist names a programme guide."};
+
 QString Size(std::int64_t bytes) { return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
 
 }  // namespace
@@ -98,6 +101,7 @@ void TfrmImport::CreateLanguage() {
   MLang->SetLangFileName("langs/Default.lng");
   MLang->SetAutoCreateMode(true);
   MLang->SetIgnoreControls({"imgPal1", "edtSource", "lblProgress"});
+  MLang->SetStrList(kMessages);
   qui::Guard([this] { MLang->SetActiveNow(true); });
 }
 
@@ -179,6 +183,9 @@ void TfrmImport::ShowProgress() {
 void TfrmImport::ReaderFinished(bool ok, const QString& error) {
   SetReading(false);
   if (ok) {
+    // Kept beside the library for the programme guide to read.
+    if (reader.GuideNamed())
+      qui::MessageBox(this, MLang->GetResString("strGuideNamed"), qtext::FromQ(windowTitle()), qui::Icon::Information);
     done(mrOk);
     return;
   }

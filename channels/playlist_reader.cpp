@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <future>
 
 #include "net/http_client.h"
 #include "library/m3u.h"
+#include "platform/core/paths.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -70,6 +73,34 @@ std::unique_ptr<ListMag> LoadLibrary(const std::string& libraryFile) {
   return library->Load(libraryFile) ? std::move(library) : nullptr;
 }
 
+// The programme guides of the playlists imported into a library, one address a line,
+// in guides.txt beside it; an address already there is not added again. A file that
+// cannot be read is not written over.
+Outcome KeepGuides(const std::vector<std::string>& guides, const std::string& libraryFile) {
+  if (guides.empty()) return {true, {}};
+  const std::string path = qpaths::DirPart(libraryFile) + "guides.txt";
+  std::vector<std::string> kept;
+  QFile in(qtext::ToQ(path));
+  if (in.exists()) {
+    if (!in.open(QIODevice::ReadOnly)) return {false, qtext::FormatText("Cannot read file %s", path)};
+    while (!in.atEnd()) {
+      const std::string line = qtext::Trim(in.readLine().toStdString());
+      if (!line.empty() && std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
+    }
+  }
+  const size_t before = kept.size();
+  for (const std::string& guide : guides)
+    if (std::find(kept.begin(), kept.end(), guide) == kept.end()) kept.push_back(guide);
+  if (kept.size() == before) return {true, {}};
+  std::string text;
+  for (const std::string& guide : kept) text += guide + "\n";
+  QSaveFile out(qtext::ToQ(path));
+  const qint64 size = qint64(text.size());
+  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), size) != size || !out.commit())
+    return {false, qtext::FormatText("Cannot write file %s", path)};
+  return {true, {}};
+}
+
 // Merges into the library read from its file and saves it. The library file is
 // replaced only once the new one is whole.
 Outcome Merge(std::vector<tagTV_ITEM> records, std::unique_ptr<ListMag> library, const std::string& libraryFile,
@@ -131,6 +162,7 @@ void TPlaylistReader::Run(std::string source, std::string libraryFile, std::int6
     outcome = ReadFile(path, parser, cancel_, received_, total_, maxBytes);
 
   std::vector<tagTV_ITEM> records;
+  TImported imported;
   if (outcome.ok) {
     parser.Finish();
     if (parser.problem() != m3u::Problem::None)
@@ -138,10 +170,11 @@ void TPlaylistReader::Run(std::string source, std::string libraryFile, std::int6
     else
       records = parser.TakeRecords();
   }
-  const size_t refused = parser.refused();
+  imported.nRefused = parser.refused();
+  imported.nSkipped = parser.skipped();
+  imported.guides = parser.TakeGuides();
   if (cancel_ && outcome.ok) outcome = {false, kCancelled};
-  TImported imported;
-  imported.nRefused = refused;
+  if (outcome.ok && library.valid()) outcome = KeepGuides(imported.guides, libraryFile);
   if (outcome.ok && library.valid()) {
     outcome = Merge(std::move(records), library.get(), libraryFile, imported);
     records.clear();

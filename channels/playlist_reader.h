@@ -25,6 +25,10 @@ struct TImported {
   size_t nEntries = 0;  // the playlist's entries
   int nAdded = 0;       // those new to the library
   size_t nRefused = 0;  // entries left out: their location may not play
+  size_t nSkipped = 0;  // lines left out: no part of an entry (see m3u::Parser::skipped)
+  // The programme guide addresses the playlist names; kept in guides.txt beside the
+  // library file.
+  std::vector<std::string> guides;
   // The library with them, as saved; null when nothing was added.
   std::unique_ptr<ListMag> pLibrary;
 };
@@ -63,6 +67,8 @@ class TPlaylistReader : public QObject {
   std::vector<tagTV_ITEM> TakeRecords() { return std::move(records_); }
   // The outcome of the last successful read into a library file.
   TImported TakeImported() { return std::move(imported_); }
+  // Whether the last successful read named a programme guide.
+  bool GuideNamed() const { return !imported_.guides.empty(); }
 
  signals:
   // ok false: error holds the text for the user and there are no records.

@@ -194,6 +194,7 @@ void Parser::Finish() {
 void Parser::Fail(Problem problem) {
   problem_ = problem;
   records_.clear();
+  guides_.clear();
   tail_.clear();
 }
 
@@ -227,7 +228,7 @@ void Parser::TextLine(std::string_view raw) {
     firstLine_ = false;
     if (StartsWithNoCase(line, "#EXTM3U")) {
       header_ = true;
-      return;
+      return Header(line.substr(7));
     }
   }
   if (line.front() != '#') return Location(line);
@@ -258,22 +259,19 @@ void Parser::VlcOption(std::string_view option) {
     location_options::Set(vlcOptions_, "Origin", std::string(value));
 }
 
-// "<duration> key=value key="value" ...,Name": the name starts after the first comma
-// outside a quoted value, so it may hold commas and quotes itself.
-void Parser::Info(std::string_view rest) {
-  pending_ = {};
-  info_ = true;
-  size_t p = 0;
+namespace {
+
+// Reads "key=value key="value" ...,Name" from p on, handing each assigned attribute
+// to take; returns where the name starts, or npos when there is none. The name
+// starts after the first comma outside a quoted value, so it may hold commas and
+// quotes itself.
+template <class Take>
+size_t ReadAttributes(std::string_view rest, size_t p, Take&& take) {
   const size_t n = rest.size();
-  while (p < n && IsBlank(rest[p])) ++p;
-  while (p < n && !IsBlank(rest[p]) && rest[p] != ',') ++p;  // the duration
   while (p < n) {
     while (p < n && IsBlank(rest[p])) ++p;
     if (p >= n) break;
-    if (rest[p] == ',') {
-      pending_.name = TrimView(rest.substr(p + 1));
-      return;
-    }
+    if (rest[p] == ',') return p + 1;
     const size_t keyStart = p;
     while (p < n && rest[p] != '=' && rest[p] != ',' && !IsBlank(rest[p]) && rest[p] != '"') ++p;
     const std::string_view key = rest.substr(keyStart, p - keyStart);
@@ -292,8 +290,36 @@ void Parser::Info(std::string_view rest) {
       while (p < n && rest[p] != ',' && !IsBlank(rest[p])) ++p;
       value = rest.substr(start, p - start);
     }
-    if (!assigned) continue;
-    value = TrimView(value);
+    if (assigned) take(key, TrimView(value));
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// "#EXTM3U url-tvg="a,b" x-tvg-url="c"": the programme guides the playlist names.
+void Parser::Header(std::string_view rest) {
+  ReadAttributes(rest, 0, [this](std::string_view key, std::string_view value) {
+    if (!EqualsNoCase(key, "url-tvg") && !EqualsNoCase(key, "x-tvg-url")) return;
+    while (!value.empty()) {
+      const size_t comma = value.find(',');
+      const std::string_view address = TrimView(value.substr(0, comma));
+      value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+      if (!address.empty() && std::find(guides_.begin(), guides_.end(), address) == guides_.end())
+        guides_.emplace_back(address);
+    }
+  });
+}
+
+// "<duration> key=value key="value" ...,Name"
+void Parser::Info(std::string_view rest) {
+  pending_ = {};
+  info_ = true;
+  size_t p = 0;
+  const size_t n = rest.size();
+  while (p < n && IsBlank(rest[p])) ++p;
+  while (p < n && !IsBlank(rest[p]) && rest[p] != ',') ++p;  // the duration
+  const size_t name = ReadAttributes(rest, p, [this](std::string_view key, std::string_view value) {
     if (EqualsNoCase(key, "tvg-name"))
       pending_.tvgName = value;
     else if (EqualsNoCase(key, "tvg-country"))
@@ -308,7 +334,8 @@ void Parser::Info(std::string_view rest) {
       pending_.logo = value;
     else if (EqualsNoCase(key, "user-agent"))
       pending_.userAgent = value;
-  }
+  });
+  if (name != std::string_view::npos) pending_.name = TrimView(rest.substr(name));
 }
 
 void Parser::Location(std::string_view location) {
@@ -371,7 +398,7 @@ Playlist Parse(std::string_view text, const std::string& base) {
   Parser parser(base);
   parser.Feed(text);
   parser.Finish();
-  return {parser.TakeRecords(), parser.problem(), parser.refused(), parser.skipped()};
+  return {parser.TakeRecords(), parser.problem(), parser.refused(), parser.skipped(), parser.TakeGuides()};
 }
 
 int Merge(const std::vector<tagTV_ITEM>& records, ListMag& list) {

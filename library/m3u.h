@@ -68,6 +68,10 @@ class Parser {
   // Lines left out because they could not be read as part of an entry: binary noise,
   // an unreadable directive, decoration, or a location that is plainly none.
   size_t skipped() const { return skipped_; }
+  // The programme guide addresses the header names (url-tvg, x-tvg-url; each may hold
+  // several, comma-separated), in order, without duplicates.
+  const std::vector<std::string>& guides() const { return guides_; }
+  std::vector<std::string> TakeGuides() { return std::move(guides_); }
 
  private:
   // What the last #EXTINF said about the entry whose location comes next.
@@ -82,6 +86,7 @@ class Parser {
   void Skip();
   void EndEntry();
   void VlcOption(std::string_view option);
+  void Header(std::string_view rest);
   void Info(std::string_view rest);
   void Location(std::string_view location);
   void Fail(Problem problem);
@@ -100,6 +105,7 @@ class Parser {
   std::vector<tagTV_ITEM> records_;
   size_t refused_ = 0;
   size_t skipped_ = 0;
+  std::vector<std::string> guides_;
   Problem problem_ = Problem::None;
 };
 
@@ -108,6 +114,7 @@ struct Playlist {
   Problem problem = Problem::None;
   size_t refused = 0;
   size_t skipped = 0;
+  std::vector<std::string> guides;
 };
 
 // A whole playlist in memory.

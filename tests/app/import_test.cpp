@@ -306,6 +306,48 @@ TEST_F(ImportTest, CancelDuringADownloadClosesTheDialogOnceTheTransferHasStopped
   EXPECT_TRUE(script.messages.empty());
 }
 
+TEST_F(ImportTest, GuideAddressesAreKeptBesideTheLibraryOnceEach) {
+  const std::string guides = LibPath("libs/guides.txt");
+  const struct {
+    const char* header;
+    const char* kept;
+  } cases[] = {
+      {"#EXTM3U\n", nullptr},
+      {"#EXTM3U url-tvg=\"http://g/a.xml,http://g/b.xml\"\n", "http://g/a.xml\nhttp://g/b.xml\n"},
+      {"#EXTM3U x-tvg-url=\"http://g/b.xml\" url-tvg=\"http://g/c.xml\"\n",
+       "http://g/a.xml\nhttp://g/b.xml\nhttp://g/c.xml\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    TPlaylistReader reader;
+    QSignalSpy spy(&reader, &TPlaylistReader::Finished);
+    reader.Start(PlaylistFile(std::string(c.header) + "http://streams.test/g\n"), LibPath("libs/tv.lib"));
+    ASSERT_TRUE(spy.wait(20000));
+    ASSERT_TRUE(spy[0][0].toBool()) << spy[0][1].toString().toStdString();
+    EXPECT_EQ(reader.GuideNamed(), c.kept != nullptr);
+    if (c.kept)
+      EXPECT_EQ(TestDir::Read(guides), c.kept);
+    else
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(guides)));
+  }
+}
+
+TEST_F(ImportTest, TheDialogSaysWhenAPlaylistNamesAGuide) {
+  const std::string file = PlaylistFile("#EXTM3U x-tvg-url=\"http://g/a.xml\"\n#EXTINF:-1,Guided\nhttp://streams.test/guided\n");
+  Open();
+  QTimer::singleShot(0, [&] {
+    ASSERT_NE(window->frmImport, nullptr);
+    window->frmImport->edtSource->setText(QString::fromStdString(file));
+    window->frmImport->btnImport->click();
+  });
+  window->mniImport->trigger();
+
+  ASSERT_EQ(script.messages.size(), 2u);
+  EXPECT_EQ(script.messages[0].text, "This playlist names a programme guide.");
+  EXPECT_EQ(script.messages[0].icon, qui::Icon::Information);
+  EXPECT_EQ(TestDir::Read(LibPath("libs/guides.txt")), "http://g/a.xml\n");
+}
+
 TEST_F(ImportTest, TheFileMenuCommandImportsThroughTheDialog) {
   const std::string file = PlaylistFile(kPlaylist);
   Open();

@@ -235,6 +235,31 @@ TEST(M3uParse, GuideIdLogoAndOptions) {
   EXPECT_EQ(judged.refused, 1u);
 }
 
+TEST(M3uParse, TheHeaderNamesProgrammeGuides) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"#EXTM3U", {}},
+      {"#EXTM3U url-tvg=\"http://g/a.xml\"", {"http://g/a.xml"}},
+      {"#EXTM3U x-tvg-url=\"http://g/a.xml.gz, http://g/b.xml ,,http://g/a.xml.gz\" tvg-shift=\"1\"",
+       {"http://g/a.xml.gz", "http://g/b.xml"}},
+      {"#EXTM3U URL-TVG=http://g/a.xml x-tvg-url=\"http://g/c.xml,http://g/a.xml\" catchup=\"append\"",
+       {"http://g/a.xml", "http://g/c.xml"}},
+      {"\xEF\xBB\xBF  #EXTM3U tvg-url=\"http://g/other.xml\" url-tvg=\"\"", {}},
+  };
+  for (const auto& [header, guides] : cases) {
+    const std::string text = header + "\r\n#EXTINF:-1,A\r\nhttp://s/a\r\n";
+    for (size_t piece : {size_t(1), text.size()}) {
+      m3u::Parser parser;
+      for (size_t at = 0; at < text.size(); at += piece) parser.Feed(std::string_view(text).substr(at, piece));
+      parser.Finish();
+      EXPECT_EQ(parser.guides(), guides) << header;
+      EXPECT_EQ(parser.records().size(), 1u) << header;
+    }
+    EXPECT_EQ(m3u::Parse(text).guides, guides) << header;
+  }
+  // Only the header names them.
+  EXPECT_TRUE(m3u::Parse("#EXTM3U\n#EXTINF:-1 url-tvg=\"http://g/a.xml\",A\nhttp://s/a\n").guides.empty());
+}
+
 TEST(M3uParse, LinesThatAreNoPartOfAnEntryAreSkippedAndCounted) {
   struct Case {
     const char* what;
