@@ -45,8 +45,11 @@ int TfrmMain::TakeImported(TImported imported) {
     // Freeing a few hundred thousand records takes longer than all of the above.
     oldLibraryGone = std::async(std::launch::async, [old = std::move(imported.pLibrary)]() mutable { old.reset(); });
   }
-  const std::string text =
-      qtext::FormatText(MLang->GetResString("strImportAdded"), std::to_string(imported.nAdded)) + refused;
+  const std::string present = std::to_string(imported.nEntries - size_t(imported.nAdded));
+  const std::string text = qtext::FormatText(MLang->GetResString("strImportAdded"),
+                                             {std::to_string(imported.nAdded), present,
+                                              std::to_string(imported.nSkipped)}) +
+                           refused;
   qui::MessageBox(this, text, caption, qui::Icon::Information);
   return imported.nAdded;
 }

@@ -65,10 +65,12 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-std::string FormatText(std::string_view format, std::string_view arg) {
+std::string FormatText(std::string_view format, std::string_view arg) { return FormatText(format, {arg}); }
+
+std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
   std::string out;
-  out.reserve(format.size() + arg.size());
-  bool used = false;
+  out.reserve(format.size() + 16 * args.size());
+  auto next = args.begin();
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size()) {
       const char n = format[i + 1];
@@ -77,9 +79,8 @@ std::string FormatText(std::string_view format, std::string_view arg) {
         ++i;
         continue;
       }
-      if (n == 's' && !used) {
-        out += arg;
-        used = true;
+      if (n == 's' && next != args.end()) {
+        out += *next++;
         ++i;
         continue;
       }

@@ -180,7 +180,7 @@ TEST_F(ImportTest, MergingKeepsStoredChannelsAndFavoritesAndShowsTheNewCountry) 
 
   EXPECT_EQ(window->TakeImported(reader.TakeImported()), 2);
   ASSERT_EQ(script.messages.size(), 1u);
-  EXPECT_EQ(script.messages[0].text, "Channels added to Internet TV: 2");
+  EXPECT_EQ(script.messages[0].text, "2 channels added, 1 already present, 0 lines skipped");
   EXPECT_EQ(script.messages[0].icon, qui::Icon::Information);
   EXPECT_EQ(window->lmTV.Count(), 4);
 
@@ -197,6 +197,7 @@ TEST_F(ImportTest, EntriesThatMayNotPlayAreLeftOutAndTheMessageCountsThem) {
   server.Serve("/tv.m3u",
                "#EXTM3U\n"
                "#EXTINF:-1 tvg-country=DE,Good\nhttp://streams.test/good\n"
+               "=====sudan=====\n"
                "#EXTINF:-1 tvg-country=DE,Writer\n"
                "av://lavfi:sine,ametadata=mode=add:key=x:value=y,ametadata=mode=print:file=/tmp/quillon-x\n"
                "#EXTINF:-1 tvg-country=DE,Camera\nav://v4l2:/dev/video0\n"
@@ -211,7 +212,8 @@ TEST_F(ImportTest, EntriesThatMayNotPlayAreLeftOutAndTheMessageCountsThem) {
 
   ASSERT_EQ(script.messages.size(), 1u);
   EXPECT_EQ(script.messages[0].text,
-            "Channels added to Internet TV: 1\nEntries left out because their location is not allowed: 3");
+            "1 channels added, 0 already present, 1 lines skipped\n"
+            "Entries left out because their location is not allowed: 3");
   const auto saved = ReadList("libs/tv.lib");
   EXPECT_EQ(Names(saved), (std::vector<std::string>{"Zulu News", "Kilo", "Good"}));
 }
@@ -223,7 +225,7 @@ TEST_F(ImportTest, APlaylistWithoutNewChannelsOrWithoutAnyChangesNothing) {
     const char* text;
     const char* message;
   } cases[] = {{"#EXTM3U\n", "The playlist holds no channels."},
-               {"#EXTM3U\n#EXTINF:-1,Zulu\nhttp://streams.test/zulu\n", "Channels added to Internet TV: 0"}};
+               {"#EXTM3U\n#EXTINF:-1,Zulu\nhttp://streams.test/zulu\n", "0 channels added, 1 already present, 0 lines skipped"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     script.messages.clear();
@@ -345,6 +347,7 @@ TEST_F(ImportTest, TheDialogSaysWhenAPlaylistNamesAGuide) {
   ASSERT_EQ(script.messages.size(), 2u);
   EXPECT_EQ(script.messages[0].text, "This playlist names a programme guide.");
   EXPECT_EQ(script.messages[0].icon, qui::Icon::Information);
+  EXPECT_EQ(script.messages[1].text, "1 channels added, 0 already present, 0 lines skipped");
   EXPECT_EQ(TestDir::Read(LibPath("libs/guides.txt")), "http://g/a.xml\n");
 }
 
@@ -359,7 +362,7 @@ TEST_F(ImportTest, TheFileMenuCommandImportsThroughTheDialog) {
   window->mniImport->trigger();
 
   ASSERT_EQ(script.messages.size(), 1u);
-  EXPECT_EQ(script.messages[0].text, "Channels added to Internet TV: 2");
+  EXPECT_EQ(script.messages[0].text, "2 channels added, 1 already present, 0 lines skipped");
   EXPECT_EQ(ReadList("libs/tv.lib").size(), 4u);
   EXPECT_NE(Group("Germany"), nullptr);
 }

@@ -533,9 +533,9 @@ TEST_F(ImportCommandTest, WritesThenMergesAndRefusesWhatIsNotAPlaylist) {
   ASSERT_EQ(Run({in, out}, &text), 0) << text.toStdString();
   EXPECT_EQ(Locations(), (std::vector<std::string>{"http://s/a", dir_ / "in/live/b.m3u8"}));
 
-  TestDir::Write(playlist, "#EXTM3U\nhttp://s/c\nhttp://s/a\n");
+  TestDir::Write(playlist, "#EXTM3U\nhttp://s/c\n=====sudan=====\nhttp://s/a\n#EXTINF:-1,Gone\n[NO PUBLIC STREAM]\n");
   ASSERT_EQ(Run({in, out, "--merge"}, &text), 0) << text.toStdString();
-  EXPECT_TRUE(text.startsWith("added 1 channels, skipped 1 already present")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith("1 channels added, 1 already present, 2 lines skipped")) << text.toStdString();
   EXPECT_EQ(Locations(), (std::vector<std::string>{"http://s/a", dir_ / "in/live/b.m3u8", "http://s/c"}));
 
   const std::string stored = TestDir::Read(lib);

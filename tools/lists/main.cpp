@@ -130,8 +130,8 @@ int ImportM3u(const std::string& in, const std::string& out, bool merge) {
   }
   const int added = m3u::Merge(playlist.records, list);
   if (!SaveTo(list, out)) return 1;
-  std::cout << "added " << added << " channels, skipped " << playlist.records.size() - size_t(added)
-            << " already present; " << out << " holds " << list.Count() << "\n";
+  std::cout << added << " channels added, " << playlist.records.size() - size_t(added) << " already present, "
+            << playlist.skipped << " lines skipped; " << out << " holds " << list.Count() << "\n";
   if (playlist.refused > 0)
     std::cout << "left out " << playlist.refused << " entries whose location is not allowed\n";
   return 0;

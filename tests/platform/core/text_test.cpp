@@ -18,6 +18,20 @@ TEST(FormatText, OnlyTheFirstPercentSTakesTheArgument) {
   for (const auto& c : cases) EXPECT_EQ(qtext::FormatText(c.format, "BBC"), c.expected) << c.format;
 }
 
+TEST(FormatText, EachPercentSTakesTheNextArgument) {
+  struct Case {
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {"%s channels added, %s already present, %s lines skipped", "3 channels added, 0 already present, 12 lines skipped"},
+      {"%s%%%s", "3%0"},
+      {"%s %s %s %s", "3 0 12 %s"},
+      {"%%s %s", "%s 3"},
+      {"none", "none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qtext::FormatText(c.format, {"3", "0", "12"}), c.expected) << c.format;
+}
+
 TEST(Text, CaseRulesAgreeWithEachOther) {
   EXPECT_TRUE(qtext::SameText("HTTP://A/B", "http://a/b"));
   EXPECT_TRUE(qtext::SameText("ÉCOLE", "école"));
