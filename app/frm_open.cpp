@@ -130,9 +130,11 @@ void TfrmOpen::TakeMainWindowLook() {
 void TfrmOpen::LoadURLHistory() {
   pURLHistory = urlhistory::Load();
   cbbFiles->clear();
-  for (const std::string& location : urlhistory::Offered(pURLHistory)) cbbFiles->addItem(qtext::ToQ(location));
+  // Shown without the options after '|'; the item keeps them for when it is chosen.
+  for (const std::string& location : urlhistory::Offered(pURLHistory))
+    cbbFiles->addItem(qtext::ToQ(qlocation::AddressOf(location)), qtext::ToQ(location));
   cbbFiles->setCurrentIndex(-1);
-  cbbFiles->setEditText(pURLHistory.empty() ? QString() : qtext::ToQ(pURLHistory.front()));
+  cbbFiles->setEditText(pURLHistory.empty() ? QString() : qtext::ToQ(qlocation::AddressOf(pURLHistory.front())));
 }
 
 void TfrmOpen::SaveURLHistory() {
@@ -145,7 +147,10 @@ void TfrmOpen::btnBrowserClick() {
 }
 
 void TfrmOpen::btnOKClick() {
-  const std::string typed = qtext::FromQ(cbbFiles->currentText());
+  // The address of a history entry stands for the whole entry, options included.
+  const int entry = cbbFiles->findData(cbbFiles->currentText(), Qt::DisplayRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const std::string typed =
+      qtext::FromQ(entry >= 0 ? cbbFiles->itemData(entry).toString() : cbbFiles->currentText());
   // A typed location passes the same door as a list's: a user who needs more plays
   // a file. The dialog stays open, and the history keeps nothing refused.
   if (const std::string trimmed = qtext::Trim(typed); !trimmed.empty()) {

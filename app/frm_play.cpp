@@ -15,6 +15,7 @@
 #include "net/maker_site.h"
 #include "lang/mlang.h"
 #include "platform/ui/shell.h"
+#include "platform/core/location_policy.h"
 #include "platform/core/text.h"
 #include "platform/ui/ui.h"
 #include "skin/controls.h"
@@ -34,7 +35,7 @@ VolumeStep StepVolume(int volume, int delta) {
 
 tagTV_ITEM LocationRecord(const std::string& address) {
   tagTV_ITEM item;
-  item.strName = address;
+  item.strName = qlocation::AddressOf(address);
   item.nValue = 1;
   item.strLocation = address;
   item.strBitrate = "0";

@@ -174,6 +174,29 @@ TEST_F(OpenDialogTest, ConfirmingALocationReordersTheStoredHistory) {
   }
 }
 
+TEST_F(OpenDialogTest, TheHistoryShowsAddressesAndChoosingOneKeepsItsOptions) {
+  const std::string withOptions = "http://radio.test/x|User-Agent=VLC&Referer=http://r.test/";
+  Store({withOptions, U(1), "http://radio.test/y|Origin=o", "", "", "", "", "", "", ""});
+  History items;
+  std::string shown;
+  EXPECT_EQ(Run([&](TfrmOpen& d) {
+              items = Items(d);
+              shown = qtext::FromQ(d.cbbFiles->currentText());
+              d.btnOK->click();
+            }),
+            TfrmOpen::mrOk);
+  EXPECT_EQ(items, History({"http://radio.test/x", U(1), "http://radio.test/y"}));
+  EXPECT_EQ(shown, "http://radio.test/x");
+  EXPECT_EQ(Dialog().OpenURL(), withOptions);
+
+  // Chosen from the list, and typed with options of its own.
+  EXPECT_EQ(Confirm("http://radio.test/y"), TfrmOpen::mrOk);
+  EXPECT_EQ(Dialog().OpenURL(), "http://radio.test/y|Origin=o");
+  EXPECT_EQ(Confirm("http://radio.test/x|User-Agent=Other"), TfrmOpen::mrOk);
+  EXPECT_EQ(Dialog().OpenURL(), "http://radio.test/x|User-Agent=Other");
+  EXPECT_EQ(Stored()[0], "http://radio.test/x|User-Agent=Other");
+}
+
 TEST_F(OpenDialogTest, ElevenLocationsInARowPushTheOldestOut) {
   for (int i = 0; i <= 10; ++i) ASSERT_EQ(Confirm(U(i)), TfrmOpen::mrOk);
   // Ten loaded plus the new one; only ten are stored.

@@ -46,6 +46,9 @@ TEST(PlayWindowRules, ATypedLocationPlaysAsAChannelNamedByIt) {
   expected.strBitrate = "0";
   expected.strCountry = "Others";
   EXPECT_EQ(playwin::LocationRecord("http://typed.test/live?a=1"), expected);
+  // Named by its address; the options go with the location.
+  expected.strLocation += "|User-Agent=VLC";
+  EXPECT_EQ(playwin::LocationRecord("http://typed.test/live?a=1|User-Agent=VLC"), expected);
 }
 
 TEST(PlayWindowRules, TheDownloadPageIsOnTheMakersSite) {

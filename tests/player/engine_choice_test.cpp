@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Locations, EngineChoice, testing::Values(
     Case{"C:\\media.rm\\clip", "", false},
     Case{"C:\\media\\clip.rm", ".rm", true},
     Case{"av://lavfi:testsrc2=size=320x240", "", false},
+    // Only the address before '|' counts; the options after it do not.
+    Case{"http://host/live.m3u8|Referer=rtsp://r.test/a.rm", ".m3u8", false},
+    Case{"http://host/clip.rm|User-Agent=VLC/3.0", ".rm", true},
+    Case{"rtsp://cam.test/live|User-Agent=x", ".test/live", true},
     Case{"", "", false}));
 
 }  // namespace
