@@ -7,10 +7,12 @@
 namespace location_options {
 namespace {
 
+// Beyond the separators, control characters and bytes outside ASCII are encoded too:
+// a decoded value may hold a line end or bytes that are no UTF-8.
 bool NeedsEncoding(std::string_view s) {
   for (char c : s) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '&' || c == '|' || c == '=' || c == '%' || u < 32 || u == 127) return true;
+    if (c == '&' || c == '|' || c == '=' || c == '%' || u < 32 || u >= 127) return true;
   }
   return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The options a location carries for the player's request, in the form players share:
-// "<address>|Name=value&Name=value". A value (or name) holding '&', '|', '=', '%' or a
-// control character is percent-encoded as a whole; the others stay as written, so
-// the common "User-Agent=VLC/3.0" reads as it is.
+// "<address>|Name=value&Name=value". A value (or name) holding '&', '|', '=', '%', a
+// control character or a byte outside ASCII is percent-encoded as a whole; the others
+// stay as written, so the common "User-Agent=VLC/3.0" reads as it is.
 #include <string>
 #include <string_view>
 #include <vector>

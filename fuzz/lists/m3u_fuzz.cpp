@@ -2,13 +2,17 @@
 // pieces whose sizes the first bytes choose. However the bytes are cut, the parser
 // must find the same entries and leave out the same ones as from the whole text, and
 // every entry it gives must be one the library can take (a location that may play
-// from where the playlist came, a name, a country; no line end in any of them).
+// from where the playlist came, a name, a country; valid UTF-8 and no line end in any
+// of them), and the options after a location's '|' must read back as written.
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "library/location_options.h"
 #include "library/m3u.h"
 
 namespace {
@@ -19,7 +23,14 @@ void Check(bool ok) {
 
 bool Same(const tagTV_ITEM& a, const tagTV_ITEM& b) {
   return a.strName == b.strName && a.strLocation == b.strLocation && a.strCountry == b.strCountry &&
-         a.strBitrate == b.strBitrate && a.strText7 == b.strText7;
+         a.strBitrate == b.strBitrate && a.strText3 == b.strText3 && a.strText4 == b.strText4 &&
+         a.strText7 == b.strText7;
+}
+
+bool Text(const std::string& s) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString decoded = utf8.decode(QByteArrayView(s.data(), qsizetype(s.size())));
+  return !utf8.hasError() && s.find_first_of("\r\n") == std::string::npos;
 }
 
 }  // namespace
@@ -45,13 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(parser.problem() == whole.problem);
   Check(parser.records().size() == whole.records.size());
   Check(parser.refused() == whole.refused);
+  Check(parser.skipped() == whole.skipped);
+  Check(parser.guides() == whole.guides);
+  for (const std::string& guide : whole.guides) Check(!guide.empty() && Text(guide));
   Check(whole.records.size() <= m3u::kMaxEntries);
   for (size_t i = 0; i < whole.records.size(); ++i) {
     Check(Same(parser.records()[i], whole.records[i]));
     Check(!whole.records[i].strLocation.empty());
     Check(qlocation::Allowed(whole.records[i].strLocation, origin));
-    for (const std::string* field : {&whole.records[i].strName, &whole.records[i].strLocation})
-      Check(field->find_first_of("\r\n") == std::string::npos);
+    const tagTV_ITEM& r = whole.records[i];
+    for (const std::string* field : {&r.strName, &r.strLocation, &r.strCountry, &r.strBitrate, &r.strText3,
+                                     &r.strText4, &r.strText7})
+      Check(Text(*field));
+    // The suffix reads back into the options it was written from.
+    const location_options::Parts parts = location_options::Split(r.strLocation);
+    Check(!parts.address.empty());
+    Check(location_options::Format(parts.address, parts.options) == r.strLocation);
+    Check(location_options::Split(location_options::Format(parts.address, parts.options)).options == parts.options);
     Check(!whole.records[i].strName.empty());
     Check(!whole.records[i].strCountry.empty());
   }

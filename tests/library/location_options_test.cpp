@@ -34,6 +34,7 @@ TEST(LocationOptions, SplitAndFormatBack) {
        "http://s/a|Referer=https%3A%2F%2Fr%2F%3Fx%3D1%26y%3D2"},
       {"http://s/a|X=1|2=3&=4&%41=%", "http://s/a", {{"X", "1|2=3"}, {"A", "%"}}, "http://s/a|X=1%7C2%3D3&A=%25"},
       {"|Referer=r", "", {{"Referer", "r"}}, "|Referer=r"},
+      {"http://s/a|User-Agent=Caf\u00E9", "http://s/a", {{"User-Agent", "Caf\u00E9"}}, "http://s/a|User-Agent=Caf%C3%A9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.location);
@@ -52,7 +53,7 @@ TEST(LocationOptions, ValuesWithSeparatorsLineEndsAndBytesComeBackAsTheyWere) {
                                        {"X-Name", std::string("\xE9\xFF\0", 3)},
                                        {"Na=me&", "v"}};
   const std::string formatted = location_options::Format("rtmp://s/live", options);
-  EXPECT_EQ(formatted.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(formatted, "rtmp://s/live|User-Agent=a%26b%7Cc%25d%3De&Referer=line%0D%0Aend&X-Name=%E9%FF%00&Na%3Dme%26=v");
   EXPECT_EQ(formatted.find('|', 14), std::string::npos);
   EXPECT_EQ(location_options::Split(formatted).address, "rtmp://s/live");
   EXPECT_EQ(location_options::Split(formatted).options, options);
