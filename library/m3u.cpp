@@ -87,19 +87,18 @@ bool PlainlyNoLocation(std::string_view s) {
   return s.size() >= 3 && s[0] == s[1] && s[1] == s[2] && std::ispunct(static_cast<unsigned char>(s[0]));
 }
 
-// Control characters never stand in a text line: the line is binary noise.
-bool IsNoise(std::string_view s) {
+enum class LineBytes { Ascii, Other, Noise };
+
+// One pass over a line: control characters never stand in a text line, so the line
+// is binary noise; bytes outside ASCII may need another reading.
+LineBytes Classify(std::string_view s) {
+  bool ascii = true;
   for (char c : s) {
     const auto u = static_cast<unsigned char>(c);
-    if ((u < 32 && u != '\t') || u == 127) return true;
+    if ((u < 32 && u != '\t') || u == 127) return LineBytes::Noise;
+    if (u >= 128) ascii = false;
   }
-  return false;
-}
-
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 128) return false;
-  return true;
+  return ascii ? LineBytes::Ascii : LineBytes::Other;
 }
 
 // A line that is not UTF-8 is taken as Windows-1252, what Western lists are written
@@ -212,11 +211,12 @@ void Parser::Skip() {
 
 void Parser::Line(std::string_view raw) {
   if (firstLine_ && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
-  if (IsNoise(raw)) {
+  const LineBytes bytes = Classify(raw);
+  if (bytes == LineBytes::Noise) {
     if (!header_) return Fail(Problem::NotAPlaylist);
     return Skip();
   }
-  if (IsAscii(raw)) return TextLine(raw);
+  if (bytes == LineBytes::Ascii) return TextLine(raw);
   decoded_ = AsUtf8(raw);
   TextLine(decoded_);
 }
