@@ -340,32 +340,39 @@ void Parser::Info(std::string_view rest) {
 
 void Parser::Location(std::string_view location) {
   if (!header_ && !LooksLikeLocation(location)) return Fail(Problem::NotAPlaylist);
-  location_options::Parts parts = location_options::Split(location);
-  const std::string_view address = TrimView(parts.address);
+  // Most locations carry no suffix: they are taken without splitting.
+  const size_t bar = location.find('|');
+  const std::string_view address = TrimView(location.substr(0, bar));
   if (address.empty() || PlainlyNoLocation(address) ||
       (!info_ && !HasScheme(address) && !LooksLikeMediaPath(address)))
     return Skip();
-  const std::string resolved = Resolve(address);
+  std::string resolved = Resolve(address);
   if (!qlocation::Allowed(resolved, origin_)) {
     ++refused_;
     return EndEntry();
   }
   if (records_.size() >= kMaxEntries) return Fail(Problem::TooManyEntries);
-  // The most particular wins: the suffix written on the location, then #EXTVLCOPT,
-  // then the attribute of #EXTINF.
-  std::vector<location_options::Option> options;
-  if (!pending_.userAgent.empty()) location_options::Set(options, "User-Agent", std::move(pending_.userAgent));
-  for (auto& option : vlcOptions_) location_options::Set(options, option.name, std::move(option.value));
-  for (auto& option : parts.options) location_options::Set(options, option.name, std::move(option.value));
   tagTV_ITEM item;
-  item.strLocation = location_options::Format(resolved, options);
+  if (bar == std::string_view::npos && vlcOptions_.empty() && pending_.userAgent.empty()) {
+    item.strLocation = std::move(resolved);
+  } else {
+    // The most particular wins: the suffix written on the location, then #EXTVLCOPT,
+    // then the attribute of #EXTINF.
+    std::vector<location_options::Option> options;
+    if (!pending_.userAgent.empty()) location_options::Set(options, "User-Agent", std::move(pending_.userAgent));
+    for (auto& option : vlcOptions_) location_options::Set(options, option.name, std::move(option.value));
+    if (bar != std::string_view::npos)
+      for (auto& option : location_options::Split(location).options)
+        location_options::Set(options, option.name, std::move(option.value));
+    item.strLocation = location_options::Format(resolved, options);
+  }
   const std::string& group = pending_.group.empty() ? extGroup_ : pending_.group;
   if (!pending_.name.empty())
     item.strName = std::move(pending_.name);
   else if (!pending_.tvgName.empty())
     item.strName = std::move(pending_.tvgName);
   else
-    item.strName = resolved;
+    item.strName = qlocation::AddressOf(item.strLocation);
   if (!pending_.country.empty())
     item.strCountry = countries::CountryName(pending_.country);
   else if (const std::string_view first = FirstValue(group, ";"); !first.empty())

@@ -57,7 +57,9 @@ std::string MakePlaylist(int count, unsigned seed) {
       out += "\"";
     }
     out += std::string(" tvg-language=\"English\" group-title=\"") + Pick(rng, kGroups) + "\"," + name + " (720p)\n";
-    if (kind % 20 == 1) out += "#EXTVLCOPT:http-user-agent=Mozilla/5.0 (X11; Linux x86_64)\n";
+    // HTTP options on a tenth of the entries, as lists for picky servers have them.
+    if (kind % 10 == 1) out += "#EXTVLCOPT:http-user-agent=Mozilla/5.0 (X11; Linux x86_64)\n";
+    if (kind % 20 == 1) out += "#EXTVLCOPT:http-referrer=https://portal.example/watch?c=" + id + "&q=1\n";
     out += location + "\n";
   }
   return out;
