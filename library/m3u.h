@@ -9,7 +9,14 @@
 // (tvg-id) in strText3, the logo address (tvg-logo) in strText4, and the group title
 // as search words in strText7. The HTTP options an entry names (#EXTVLCOPT lines, the
 // user-agent attribute, a "|" suffix already on the location) go with the location
-// as one suffix, "<address>|User-Agent=...&Referer=...&Origin=...".
+// as one suffix, "<address>|User-Agent=...&Referer=...&Origin=...". #EXTGRP names the
+// group of the one entry it precedes, where #EXTINF names none.
+//
+// A line that is no part of an entry is skipped and counted: binary noise, an
+// unreadable #EXTINF, decoration, a placeholder where a location should be, or (after
+// #EXTM3U) a bare word that is neither an address nor a media file. A line that is not
+// UTF-8 is read as Windows-1252. Without the #EXTM3U header, any line that is neither
+// a directive nor an address or absolute path makes the text no playlist.
 //
 // Parsing touches no list and no widget, so it may run on a download's worker thread
 // as the bytes arrive; the merge into the main library happens on the thread that
@@ -55,8 +62,8 @@ class Parser {
   // may stop feeding (and downloading) as soon as problem() is not None.
   void Feed(std::string_view bytes);
   // Ends the playlist: the last line without a line end is taken, an #EXTINF
-  // without its location is dropped, and a text that never looked like a playlist
-  // becomes NotAPlaylist.
+  // without its location is dropped, and a text that never looked like a playlist,
+  // or a header followed only by skipped lines, becomes NotAPlaylist.
   void Finish();
 
   Problem problem() const { return problem_; }
