@@ -92,13 +92,16 @@ enum class LineBytes { Ascii, Other, Noise };
 // One pass over a line: control characters never stand in a text line, so the line
 // is binary noise; bytes outside ASCII may need another reading.
 LineBytes Classify(std::string_view s) {
-  bool ascii = true;
+  LineBytes kind = LineBytes::Ascii;
   for (char c : s) {
     const auto u = static_cast<unsigned char>(c);
-    if ((u < 32 && u != '\t') || u == 127) return LineBytes::Noise;
-    if (u >= 128) ascii = false;
+    if (unsigned(u) - 32u < 95u) continue;  // printable ASCII, nearly every byte
+    if (u >= 128)
+      kind = LineBytes::Other;
+    else if (u != '\t')
+      return LineBytes::Noise;
   }
-  return ascii ? LineBytes::Ascii : LineBytes::Other;
+  return kind;
 }
 
 // A line that is not UTF-8 is taken as Windows-1252, what Western lists are written
