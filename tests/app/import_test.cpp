@@ -58,6 +58,17 @@ class ImportTest : public MainWindowTest {
                               Channel("Kilo", "56k", "USA")});
     WriteList("libs/favorites.lib", {Channel("Alpha", "64k", "France")});
   }
+  // Opens the window and imports source as a user does: File, Import Playlist ...,
+  // the source typed, Import.
+  void ImportThroughFileMenu(const std::string& source) {
+    Open();
+    QTimer::singleShot(0, [&] {
+      ASSERT_NE(window->frmImport, nullptr);
+      window->frmImport->edtSource->setText(QString::fromStdString(source));
+      window->frmImport->btnImport->click();
+    });
+    window->mniImport->trigger();
+  }
   std::string PlaylistFile(const std::string& text) {
     const std::string path = dir_ / "list.m3u";
     TestDir::Write(path, text);
@@ -202,13 +213,7 @@ TEST_F(ImportTest, EntriesThatMayNotPlayAreLeftOutAndTheMessageCountsThem) {
                "av://lavfi:sine,ametadata=mode=add:key=x:value=y,ametadata=mode=print:file=/tmp/quillon-x\n"
                "#EXTINF:-1 tvg-country=DE,Camera\nav://v4l2:/dev/video0\n"
                "#EXTINF:-1 tvg-country=DE,Local\nfile:///etc/passwd\n");
-  Open();
-  QTimer::singleShot(0, [&] {
-    ASSERT_NE(window->frmImport, nullptr);
-    window->frmImport->edtSource->setText(QString::fromStdString(server.Url("/tv.m3u")));
-    window->frmImport->btnImport->click();
-  });
-  window->mniImport->trigger();
+  ImportThroughFileMenu(server.Url("/tv.m3u"));
 
   ASSERT_EQ(script.messages.size(), 1u);
   EXPECT_EQ(script.messages[0].text,
@@ -336,13 +341,7 @@ TEST_F(ImportTest, GuideAddressesAreKeptBesideTheLibraryOnceEach) {
 
 TEST_F(ImportTest, TheDialogSaysWhenAPlaylistNamesAGuide) {
   const std::string file = PlaylistFile("#EXTM3U x-tvg-url=\"http://g/a.xml\"\n#EXTINF:-1,Guided\nhttp://streams.test/guided\n");
-  Open();
-  QTimer::singleShot(0, [&] {
-    ASSERT_NE(window->frmImport, nullptr);
-    window->frmImport->edtSource->setText(QString::fromStdString(file));
-    window->frmImport->btnImport->click();
-  });
-  window->mniImport->trigger();
+  ImportThroughFileMenu(file);
 
   ASSERT_EQ(script.messages.size(), 2u);
   EXPECT_EQ(script.messages[0].text, "This playlist names a programme guide.");
@@ -353,13 +352,7 @@ TEST_F(ImportTest, TheDialogSaysWhenAPlaylistNamesAGuide) {
 
 TEST_F(ImportTest, TheFileMenuCommandImportsThroughTheDialog) {
   const std::string file = PlaylistFile(kPlaylist);
-  Open();
-  QTimer::singleShot(0, [&] {
-    ASSERT_NE(window->frmImport, nullptr);
-    window->frmImport->edtSource->setText(QString::fromStdString(file));
-    window->frmImport->btnImport->click();
-  });
-  window->mniImport->trigger();
+  ImportThroughFileMenu(file);
 
   ASSERT_EQ(script.messages.size(), 1u);
   EXPECT_EQ(script.messages[0].text, "2 channels added, 1 already present, 0 lines skipped");
