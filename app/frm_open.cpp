@@ -148,7 +148,7 @@ void TfrmOpen::btnBrowserClick() {
 
 void TfrmOpen::btnOKClick() {
   // The address of a history entry stands for the whole entry, options included.
-  const int entry = cbbFiles->findData(cbbFiles->currentText(), Qt::DisplayRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const int entry = cbbFiles->findText(cbbFiles->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
   const std::string typed =
       qtext::FromQ(entry >= 0 ? cbbFiles->itemData(entry).toString() : cbbFiles->currentText());
   // A typed location passes the same door as a list's: a user who needs more plays

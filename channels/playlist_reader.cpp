@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <future>
@@ -94,10 +93,7 @@ Outcome KeepGuides(const std::vector<std::string>& guides, const std::string& li
   if (kept.size() == before) return {true, {}};
   std::string text;
   for (const std::string& guide : kept) text += guide + "\n";
-  QSaveFile out(qtext::ToQ(path));
-  const qint64 size = qint64(text.size());
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), size) != size || !out.commit())
-    return {false, qtext::FormatText("Cannot write file %s", path)};
+  if (!qpaths::ReplaceFile(path, text)) return {false, qtext::FormatText("Cannot write file %s", path)};
   return {true, {}};
 }
 

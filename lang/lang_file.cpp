@@ -94,6 +94,9 @@ std::optional<std::string> LangFile::Read(const std::string& section, const std:
 bool LangFile::Write(const std::string& section, const std::string& key, const std::string& value) {
   const State before = Refresh();
   if (before == State::TooLarge || before == State::Unreadable) return false;
+  // A key held as it would be written (an empty text, most often) needs no write:
+  // each write rewrites the whole file.
+  if (Read(section, key) == value) return true;
   if (!qprofile::WritePrivateProfileString(section, key, value, path_)) return false;
   if (snapshot_.Store(section, key, value))
     Restamp();

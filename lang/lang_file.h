@@ -32,7 +32,8 @@ class LangFile {
   // The value as a profile read gives it, as of the last Refresh; nothing when absent
   // or the file is not read.
   std::optional<std::string> Read(const std::string& section, const std::string& key) const;
-  // Writes through the profile writer and keeps the parsed text true to the file.
+  // Writes through the profile writer and keeps the parsed text true to the file; a
+  // value the file already holds is not written again.
   // False when refused: always for a file too large or that could not be read.
   bool Write(const std::string& section, const std::string& key, const std::string& value);
   bool EraseSection(const std::string& section);

@@ -130,9 +130,6 @@ void TMLang::WriteValue(const std::string& key, const std::string& value, bool b
   qlang::LangFile* file = UsableFile();
   if (!file) return;
   const std::string v = bracket ? "<" + value + ">" : value;
-  // A key the file already holds as it would be written (an empty text, most often)
-  // needs no write: each write rewrites the whole file.
-  if (file->Read(Section(), key) == v) return;
   if (!file->Write(Section(), key, v)) throw std::runtime_error("Unable to write to " + file->Path());
 }
 

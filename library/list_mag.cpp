@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 
@@ -222,17 +221,7 @@ bool ListMag::Save(const std::string& fileName) {
 
   // A list file the user made read-only is left alone, as the platform leaves it.
   if (!qprofile::CanWriteFile(name)) return fail(SaveFailure::NotReplaced, name);
-  // The new bytes go to a sibling file that replaces the list file only once it is
-  // whole, so a crash or a full disk never costs the old list. Qt would commit a
-  // sibling whose last write fell short, so its size is checked first.
-  QSaveFile out(QString::fromLocal8Bit(name));
-  if (!out.open(QIODevice::WriteOnly)) return fail(SaveFailure::NotReplaced, name);
-  const qint64 size = qint64(text.size());
-  if (out.write(text.data(), size) != size || !out.flush() || out.size() != size) {
-    out.cancelWriting();
-    return fail(SaveFailure::NotReplaced, name);
-  }
-  return out.commit() || fail(SaveFailure::NotReplaced, name);
+  return qpaths::ReplaceFile(name, text) || fail(SaveFailure::NotReplaced, name);
 }
 
 void ListMag::Swap(ListMag& other) noexcept {

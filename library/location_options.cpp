@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "platform/core/location_policy.h"
+#include "platform/core/text.h"
 
 namespace location_options {
 namespace {
@@ -26,15 +27,6 @@ std::string Encode(std::string_view s) {
 std::string Decode(std::string_view s) {
   if (s.find('%') == std::string_view::npos) return std::string(s);
   return QByteArray::fromPercentEncoding(QByteArray(s.data(), qsizetype(s.size()))).toStdString();
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -73,7 +65,7 @@ std::string Format(std::string_view address, const std::vector<Option>& options)
 
 void Set(std::vector<Option>& options, std::string_view name, std::string value) {
   for (Option& option : options)
-    if (SameName(option.name, name)) {
+    if (qtext::SameText(option.name, name)) {
       option.value = std::move(value);
       return;
     }

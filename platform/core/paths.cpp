@@ -1,6 +1,7 @@
 #include "platform/core/paths.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +74,19 @@ bool FileExists(const std::string& path) {
 
 bool ForceDirectories(const std::string& dir) {
   return !dir.empty() && QDir().mkpath(QString::fromLocal8Bit(dir));
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+  QSaveFile out(QString::fromLocal8Bit(path));
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  // Qt would commit a sibling whose last write fell short, so its size is checked
+  // first.
+  const qint64 size = qint64(bytes.size());
+  if (out.write(bytes.data(), size) != size || !out.flush() || out.size() != size) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
 }
 
 }  // namespace qpaths

@@ -2,6 +2,7 @@
 // Where the program and its shared folders stand. Every path that names a folder
 // ends with '/'. Tests stand in for each with an environment variable.
 #include <string>
+#include <string_view>
 
 namespace qpaths {
 
@@ -23,5 +24,8 @@ std::string NamePart(const std::string& path);
 bool FileExists(const std::string& path);
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool ForceDirectories(const std::string& dir);
+// Replaces the file with bytes through a sibling renamed over it once whole, so a
+// crash or a full disk never costs the old file; false leaves it as it was.
+bool ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace qpaths

@@ -171,7 +171,9 @@ void Core::Drain() {
 void Core::ReportFailure() {
   if (!failure_pending_) return;
   failure_pending_ = false;
-  const QString text = refusal_.isEmpty() ? FailureText(std::string(qlocation::AddressOf(location_)), failure_error_, log_lines_) : refusal_;
+  const QString text = refusal_.isEmpty()
+                           ? FailureText(std::string(qlocation::AddressOf(location_)), failure_error_, log_lines_)
+                           : refusal_;
   refusal_.clear();
   log_lines_.clear();
   QPointer<Core> alive(this);
