@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/location_options.h"
+#include "platform/core/location_options.h"
 #include "library/tv_item.h"
 #include "platform/core/location_policy.h"
 

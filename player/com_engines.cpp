@@ -100,7 +100,8 @@ class ComRealPlayer : public RealPlayer {
           switch (id) {
             case real::kEventStateChange: events->OnStateChange(int(args.Long(0)), int(args.Long(1))); break;
             case real::kEventShowStatus: events->OnShowStatus(args.Text(0)); break;
-            case real::kEventErrorMessage: events->OnErrorMessage(args.Text(5)); break;
+            case real::kEventErrorMessage: events->OnErrorMessage(args.Long(1), args.Text(3), args.Text(5)); break;
+            case real::kEventNotice: events->OnShowNotice(int(args.Long(0)), int(args.Long(1)), int(args.Long(2))); break;
           }
         }) {
     auto e = engine_.Engine();
@@ -139,6 +140,9 @@ class ComMediaPlayer : public MediaPlayer {
                     case wmp::kEventBuffering: events->OnBuffering(args.Bool(0)); break;
                     case wmp::kEventStatusChange: events->OnStatusChange(); break;
                     case wmp::kEventError: events->OnError(); break;
+                    case wmp::kEventNotice:
+                      events->OnNotice(int(args.Long(0)), int(args.Long(1)), int(args.Long(2)));
+                      break;
                   }
                 }) {
     E().Put(wmp::kDispUiMode, Variant::Text("none"));
@@ -166,11 +170,14 @@ class ComMediaPlayer : public MediaPlayer {
   int PlayState() override { return Int(E().Get(wmp::kDispPlayState)); }
   int BufferingProgress() override { return Int(E().Object(wmp::kDispNetwork).Get(wmp::kDispBufferingProgress)); }
   std::string Status() override { return E().Get(wmp::kDispStatus).ToText(); }
-  bool NewestErrorDescription(std::string* description) override {
+  bool NewestError(EngineError* out) override {
     const Automation error = E().Object(wmp::kDispError);
     const LONG count = error.Get(wmp::kDispErrorCount).ToLong();
     if (count <= 0) return false;
-    *description = error.Object(wmp::kDispItem, {Variant::I4(count - 1)}).Get(wmp::kDispErrorDescription).ToText();
+    const Automation item = error.Object(wmp::kDispItem, {Variant::I4(count - 1)});
+    out->code = item.Get(wmp::kDispErrorCode).ToLong();
+    out->description = item.Get(wmp::kDispErrorDescription).ToText();
+    out->context = item.Get(wmp::kDispErrorContext).ToText();
     return true;
   }
 

@@ -29,8 +29,10 @@ class RealPlayerEvents {
   virtual ~RealPlayerEvents() = default;
   virtual void OnStateChange(int oldState, int newState) = 0;
   virtual void OnShowStatus(const std::string& statusText) = 0;
-  // Only the error string of OnErrorMessage is used.
-  virtual void OnErrorMessage(const std::string& errorString) = 0;
+  // The code names the reason (qfailure::CodeOf), the user string its detail.
+  virtual void OnErrorMessage(long code, const std::string& userString, const std::string& errorString) = 0;
+  // The engine tries again (qfailure::Notice).
+  virtual void OnShowNotice(int notice, int attempt, int attempts) = 0;
 };
 
 class RealPlayer {
@@ -61,6 +63,16 @@ class MediaPlayerEvents {
   virtual void OnStatusChange() = 0;
   // The engine's error queue has a new entry.
   virtual void OnError() = 0;
+  // The engine tries again (qfailure::Notice).
+  virtual void OnNotice(int notice, int attempt, int attempts) = 0;
+};
+
+// An entry of an engine's error queue: its code names the reason (qfailure::CodeOf),
+// its context the reason's detail.
+struct EngineError {
+  long code = 0;
+  std::string description;
+  std::string context;
 };
 
 class MediaPlayer {
@@ -87,8 +99,8 @@ class MediaPlayer {
   // network.bufferingProgress, in percent.
   virtual int BufferingProgress() = 0;
   virtual std::string Status() = 0;
-  // The description of the newest entry of the error queue; nothing when it is empty.
-  virtual bool NewestErrorDescription(std::string* description) = 0;
+  // The newest entry of the error queue; nothing when it is empty.
+  virtual bool NewestError(EngineError* error) = 0;
 };
 
 // Creates the engines inside the control's video area, with the set-up that follows

@@ -12,6 +12,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/ui/ui.h"
+#include "platform/core/stream_failure.h"
 #include "player/com_engines.h"
 #include "player/pictures.h"
 #include "player/widgets.h"
@@ -30,7 +31,6 @@ const std::vector<std::string> kMessages = {
     "strNoReal2=Click OK to download the latest version.",
     "strNoMedia1=Have not installed Window Media Player or version too old. May be can not play the media file.",
     "strOpenFailed=Open the media file failed! Please try another.",
-    "strNotAllowed=This location is not allowed: %s",
     "strTimeOut1=Connect to the media file time out.",
     "strTimeOut2=Please try again after some minutes.",
     "strStop=Stopped",
@@ -250,7 +250,9 @@ void TFormPlayer::CreateMenu() {
 
 void TFormPlayer::CreateLanguage() {
   mlang_ = new TMLang(this);
-  mlang_->SetStrList(kMessages);
+  std::vector<std::string> messages = kMessages;
+  for (std::string& line : qfailure::Defaults()) messages.push_back(std::move(line));
+  mlang_->SetStrList(messages);
   mlang_->SetStringProperties({"Caption", "Hint"});
   mlang_->SetStringsProperties({"Tabs", "Items"});
   mlang_->SetIgnoreControls({"pnlCtrl", "imgPalMid", "lblMsg", "imgFlag", "mniN1", "pnlPlayer", "imgbtnClose"});

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/location_policy.h"
+#include "platform/core/stream_failure.h"
 #include "platform/core/text.h"
 #include "platform/ui/ui.h"
 #include "player/engine_choice.h"
@@ -111,6 +112,7 @@ void Playback::StartPlay(const std::string& source) {
     return;
   }
   tmrBuffering_->stop();
+  failureStatus_.clear();
   // A location from a list is data: what it may not do never reaches an engine.
   if (const std::string scheme = qlocation::Refusal(source.empty() ? source_ : source); !scheme.empty()) {
     if (!source.empty()) source_ = source;
@@ -158,7 +160,10 @@ void Playback::Stop() {
   tmrTimeOut_->stop();
   tmrBuffering_->stop();
   view_.ShowCommands(true, false, false);
-  Status("strStop");
+  if (failureStatus_.empty())
+    Status("strStop");
+  else
+    view_.ShowStatus(failureStatus_);
   view_.ShowOpening(false);
   if (RealActive())
     realPlayer_->DoStop();
@@ -258,10 +263,39 @@ void Playback::OnShowStatus(const std::string& statusText) {
   });
 }
 
-void Playback::OnErrorMessage(const std::string& errorString) {
+void Playback::Failed(PlayError id, long code, const std::string& detail, const std::string& description) {
+  const qfailure::Reason reason = qfailure::ReasonOfCode(code);
+  if (reason == qfailure::Reason::kUnknown && code != qfailure::CodeOf(reason)) {
+    view_.ReportError(id, description.empty() ? Text("strOpenFailed") : description);
+    return;
+  }
+  failureStatus_ = qfailure::FillIn(Text(qfailure::TextOf(reason).key), {reason, detail});
+  view_.ShowStatus(failureStatus_);
+  view_.ReportError(
+      id, qtext::FormatText(Text(qfailure::kCannotPlay.key), {qlocation::AddressOf(source_), failureStatus_}));
+}
+
+void Playback::OnErrorMessage(long code, const std::string& userString, const std::string& errorString) {
   Guarded([&] {
-    if (RealActive())
-      view_.ReportError(PlayError::kRealPlayerError, errorString.empty() ? Text("strOpenFailed") : errorString);
+    if (RealActive()) Failed(PlayError::kRealPlayerError, code, userString, errorString);
+  });
+}
+
+void Playback::ShowNotice(int notice, int attempt, int attempts) {
+  const auto kind = static_cast<qfailure::Notice>(notice);
+  if (kind != qfailure::Notice::kTryingUdp && kind != qfailure::Notice::kReconnecting) return;
+  view_.ShowStatus(qfailure::FillIn(Text(qfailure::TextOf(kind).key), attempt, attempts));
+}
+
+void Playback::OnShowNotice(int notice, int attempt, int attempts) {
+  Guarded([&] {
+    if (RealActive()) ShowNotice(notice, attempt, attempts);
+  });
+}
+
+void Playback::OnNotice(int notice, int attempt, int attempts) {
+  Guarded([&] {
+    if (MediaActive()) ShowNotice(notice, attempt, attempts);
   });
 }
 
@@ -314,10 +348,9 @@ void Playback::OnStatusChange() {
 void Playback::OnError() {
   Guarded([&] {
     if (!MediaActive()) return;
-    std::string description;
-    if (!mediaPlayer_->NewestErrorDescription(&description) || description.empty())
-      description = Text("strOpenFailed");
-    view_.ReportError(PlayError::kMediaPlayerError, description);
+    EngineError error;
+    if (!mediaPlayer_->NewestError(&error)) error = {};
+    Failed(PlayError::kMediaPlayerError, error.code, error.context, error.description);
   });
 }
 

@@ -113,17 +113,23 @@ class Playback : public QObject, private RealPlayerEvents, private MediaPlayerEv
   // RealPlayerEvents
   void OnStateChange(int oldState, int newState) override;
   void OnShowStatus(const std::string& statusText) override;
-  void OnErrorMessage(const std::string& errorString) override;
+  void OnErrorMessage(long code, const std::string& userString, const std::string& errorString) override;
+  void OnShowNotice(int notice, int attempt, int attempts) override;
   // MediaPlayerEvents
   void OnPlayStateChange(int newState) override;
   void OnBuffering(bool start) override;
   void OnStatusChange() override;
   void OnError() override;
+  void OnNotice(int notice, int attempt, int attempts) override;
+  void ShowNotice(int notice, int attempt, int attempts);
 
   bool RealActive() const { return engine_ == kReal && realPlayer_; }
   bool MediaActive() const { return engine_ == kMedia && mediaPlayer_; }
   std::string Text(const std::string& key) const { return view_.Text(key); }
   void Status(const std::string& key) { view_.ShowStatus(Text(key)); }
+  // Reports an engine's failure: in the user's language when its code names a reason,
+  // else the engine's own text; the status line keeps the reason until the next play.
+  void Failed(PlayError id, long code, const std::string& detail, const std::string& description);
   void CreateEngines();
   void CheckPausing();
   void PlayingStep(Engine engine);
@@ -138,6 +144,7 @@ class Playback : public QObject, private RealPlayerEvents, private MediaPlayerEv
   std::string source_;
   int playState_ = kStopped;
   Engine engine_ = kReal;
+  std::string failureStatus_;  // the reason of the last failure, shown once stopped
   bool muted_ = false;
   int volume_ = kStartVolume;
   QTimer* tmrTimeOut_;

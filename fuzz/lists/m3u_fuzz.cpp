@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/location_options.h"
+#include "platform/core/location_options.h"
 #include "library/m3u.h"
 
 namespace {

@@ -2,17 +2,25 @@
 
 #include <mpv/client.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
 #include <QtGlobal>
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "platform/engines/renderer.h"
+#include "net/stream_probe.h"
+#include "platform/core/location_options.h"
 #include "platform/core/location_policy.h"
 #include "platform/core/text.h"
+#include "platform/engines/renderer.h"
 
 namespace qmpv {
 
@@ -26,6 +34,7 @@ enum Observed : uint64_t {
   kWidth,
   kHeight,
   kIcyTitle,
+  kDuration,
 };
 
 void SetOption(mpv_handle* h, const char* name, const char* value) {
@@ -33,7 +42,7 @@ void SetOption(mpv_handle* h, const char* name, const char* value) {
 }
 
 // Settings of an embedded player that plays internet streams. Each says why.
-void ApplyStreamingOptions(mpv_handle* h) {
+void ApplyStreamingOptions(mpv_handle* h, bool headless) {
   // Embedded: no terminal output, no user configuration or scripts that could change
   // how the player behaves, no key bindings or on-screen controller of mpv's own.
   SetOption(h, "terminal", "no");
@@ -58,7 +67,7 @@ void ApplyStreamingOptions(mpv_handle* h) {
   // The youtube-dl hook would start an external program for every web address.
   SetOption(h, "ytdl", "no");
   // Servers see who asks.
-  SetOption(h, "user-agent", "Quillon/1.0 (libmpv)");
+  SetOption(h, "user-agent", location_options::kPlayerAgent);
   SetOption(h, "audio-client-name", "Quillon");
   // A radio stream's cover art is no video: the clip size of radio stays 0 x 0.
   SetOption(h, "audio-display", "no");
@@ -66,36 +75,52 @@ void ApplyStreamingOptions(mpv_handle* h) {
   SetOption(h, "volume-max", "100");
   // Video goes through the render API into our own window. Tests without sound or
   // video replace the outputs through the environment.
+  if (headless) {
+    SetOption(h, "vo", "null");
+    SetOption(h, "ao", "null");
+    return;
+  }
   const char* vo = std::getenv("QUILLON_MPV_VO");
   SetOption(h, "vo", vo && *vo ? vo : "libmpv");
   const char* ao = std::getenv("QUILLON_MPV_AO");
   if (ao && *ao) SetOption(h, "ao", ao);
 }
 
-bool UsesRenderApi() {
+bool UsesRenderApi(bool headless) {
+  if (headless) return false;
   const char* vo = std::getenv("QUILLON_MPV_VO");
   return !vo || !*vo || std::strcmp(vo, "libmpv") == 0;
 }
 
-QString Capitalised(QString s) {
-  if (!s.isEmpty()) s[0] = s[0].toUpper();
-  return s;
+// The request headers a location's options ask for, set before each load: libmpv
+// keeps them from one load to the next.
+void SetHeaders(mpv_handle* h, const location_options::Headers& headers) {
+  const char* agent = headers.agent.empty() ? location_options::kPlayerAgent : headers.agent.c_str();
+  mpv_set_property_async(h, 0, "user-agent", MPV_FORMAT_STRING, &agent);
+  const char* referrer = headers.referrer.c_str();
+  mpv_set_property_async(h, 0, "referrer", MPV_FORMAT_STRING, &referrer);
+  std::vector<mpv_node> items(headers.others.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    items[i].format = MPV_FORMAT_STRING;
+    items[i].u.string = const_cast<char*>(headers.others[i].c_str());
+  }
+  mpv_node_list list{int(items.size()), items.data(), nullptr};
+  mpv_node node{};
+  node.format = MPV_FORMAT_NODE_ARRAY;
+  node.u.list = &list;
+  mpv_set_property_async(h, 0, "http-header-fields", MPV_FORMAT_NODE, &node);
+}
+
+bool IsRtsp(const std::string& address) {
+  const std::string scheme = qlocation::SchemeOf(address);
+  return scheme == "rtsp" || scheme == "rtsps";
 }
 
 }  // namespace
 
-QString FailureText(const std::string& location, int mpv_error, const std::vector<std::string>& log_lines) {
-  QString reason = Capitalised(QString::fromUtf8(mpv_error_string(mpv_error)));
-  // The last logged line tells the cause ("HTTP error 404 Not Found", "Connection
-  // refused"); the generic lines mpv adds after it say nothing a user can act on.
-  QString detail;
-  for (auto it = log_lines.rbegin(); it != log_lines.rend() && detail.isEmpty(); ++it) {
-    const QString line = MetadataText(it->c_str()).trimmed();
-    if (!line.startsWith("Failed to open") && !line.startsWith("Failed to recognize")) detail = line;
-  }
-  QString text = QString("Cannot play \"%1\": %2").arg(MetadataText(location.c_str()), reason);
-  if (!detail.isEmpty() && detail.compare(reason, Qt::CaseInsensitive) != 0) text += QString(" (%1)").arg(detail);
-  return text + ".";
+QString FailureText(const std::string& location, const qfailure::Failure& failure) {
+  return QString::fromUtf8(
+      qtext::FormatText(qfailure::kCannotPlay.text, {location, qfailure::DefaultSentence(failure)}).c_str());
 }
 
 QString MetadataText(const char* bytes) {
@@ -106,7 +131,7 @@ QString MetadataText(const char* bytes) {
   return text;
 }
 
-std::unique_ptr<Core> Core::Create(QString* error) {
+std::unique_ptr<Core> Core::Create(QString* error, bool headless) {
   // libmpv refuses to start unless numbers are formatted the C way; Qt may have set
   // the user's locale.
   std::setlocale(LC_NUMERIC, "C");
@@ -115,7 +140,7 @@ std::unique_ptr<Core> Core::Create(QString* error) {
     *error = "The media player library could not be started.";
     return nullptr;
   }
-  ApplyStreamingOptions(h);
+  ApplyStreamingOptions(h, headless);
   const int rc = mpv_initialize(h);
   if (rc < 0) {
     *error = QString("The media player library could not be started: %1.").arg(mpv_error_string(rc));
@@ -123,7 +148,7 @@ std::unique_ptr<Core> Core::Create(QString* error) {
     return nullptr;
   }
   std::unique_ptr<Core> core(new Core(h));
-  if (UsesRenderApi()) {
+  if (UsesRenderApi(headless)) {
     // The render context must exist before anything plays, or video fails to start.
     core->renderer_ = Renderer::Create(h, error);
     if (!core->renderer_) return nullptr;
@@ -131,19 +156,27 @@ std::unique_ptr<Core> Core::Create(QString* error) {
   return core;
 }
 
-Core::Core(mpv_handle* handle) : handle_(handle) {
-  // Warnings too: FFmpeg tells an HTTP status such as 404 only as a warning.
-  mpv_request_log_messages(handle_, "warn");
+Core::Core(mpv_handle* handle)
+    : handle_(handle),
+      retry_timer_(new QTimer(this)),
+      stall_timer_(new QTimer(this)),
+      token_(std::make_shared<Core*>(this)) {
+  retry_timer_->setSingleShot(true);
+  stall_timer_->setSingleShot(true);
+  stall_timer_->setInterval(kStallMs);
+  connect(stall_timer_, &QTimer::timeout, this, &Core::CheckStall);
   mpv_observe_property(handle_, kPause, "pause", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, kCacheBuffering, "cache-buffering-state", MPV_FORMAT_INT64);
   mpv_observe_property(handle_, kWidth, "dwidth", MPV_FORMAT_INT64);
   mpv_observe_property(handle_, kHeight, "dheight", MPV_FORMAT_INT64);
   mpv_observe_property(handle_, kIcyTitle, "metadata/by-key/icy-title", MPV_FORMAT_STRING);
+  mpv_observe_property(handle_, kDuration, "duration", MPV_FORMAT_DOUBLE);
   mpv_set_wakeup_callback(handle_, &Core::Wakeup, this);
 }
 
 Core::~Core() {
+  token_.reset();
   mpv_set_wakeup_callback(handle_, nullptr, nullptr);
   renderer_.reset();
   mpv_terminate_destroy(handle_);
@@ -164,55 +197,107 @@ void Core::Drain() {
     if (!alive) return;
     if (!failure_pending_) Update();
     if (!alive) return;
+    if (notice_) {
+      const auto [notice, attempt, attempts] = *notice_;
+      notice_.reset();
+      emit Noticed(notice, attempt, attempts);
+      if (!alive) return;
+    }
   }
-  ReportFailure();
+  if (!failure_pending_) {
+    Update();
+    return;
+  }
+  if (!reason_known_ && !probing_) FindReason();
+  if (reason_known_) ReportFailure();
 }
 
 void Core::ReportFailure() {
-  if (!failure_pending_) return;
   failure_pending_ = false;
-  const QString text = refusal_.isEmpty()
-                           ? FailureText(std::string(qlocation::AddressOf(location_)), failure_error_, log_lines_)
-                           : refusal_;
-  refusal_.clear();
-  log_lines_.clear();
   QPointer<Core> alive(this);
-  emit Failed(text);
+  // A refusal names the scheme; the address itself is what may not be shown as playable.
+  emit Failed(failure_.reason == qfailure::Reason::kNotAllowed ? qtext::ToQ(qfailure::DefaultSentence(failure_))
+                                                               : FailureText(address_, failure_));
   if (alive) Update();
+}
+
+void Core::FindReason() {
+  using qfailure::Reason;
+  const std::string scheme = qlocation::SchemeOf(address_);
+  reason_known_ = true;
+  if (scheme.empty() || scheme == "file") {
+    const QString path = scheme.empty() ? QString::fromLocal8Bit(address_.c_str())
+                                        : QUrl(QString::fromStdString(address_)).toLocalFile();
+    failure_ = {QFileInfo(path).isFile() ? Reason::kFormat : Reason::kNoFile, {}};
+    return;
+  }
+  if (scheme == "av") {
+    failure_ = {Reason::kFormat, {}};
+    return;
+  }
+  // libmpv gave up on a server that never answered: asking again would only wait as long.
+  if (!loaded_ && opened_.elapsed() >= (kNetworkTimeoutSec - 1) * 1000) {
+    failure_ = {Reason::kNoAnswer, std::to_string(kNetworkTimeoutSec)};
+    return;
+  }
+  reason_known_ = false;
+  probing_ = true;
+  QThreadPool::globalInstance()->start(
+      [token = std::weak_ptr<Core*>(token_), generation = generation_, location = location_] {
+        const qfailure::Failure found = qnet::ProbeStream(location, kProbeTimeoutSec);
+        // The answer goes to the GUI thread, where the core is found again if it still lives.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [token, generation, found] {
+          if (const auto core = token.lock()) (*core)->ReasonFound(generation, found);
+        });
+      });
+}
+
+void Core::ReasonFound(unsigned generation, const qfailure::Failure& failure) {
+  if (generation != generation_ || !failure_pending_) return;
+  probing_ = false;
+  reason_known_ = true;
+  failure_ = failure;
+  // The server answers as it should, yet the stream that played did not come back.
+  using qfailure::Reason;
+  if (reconnects_ > 0 && (failure.reason == Reason::kFormat || failure.reason == Reason::kUnknown))
+    failure_ = {Reason::kBrokeOff, {}};
+  ReportFailure();
 }
 
 void Core::Handle(const mpv_event& event) {
   switch (event.event_id) {
     case MPV_EVENT_START_FILE:
       model_.FileStarted(static_cast<mpv_event_start_file*>(event.data)->playlist_entry_id);
-      // The lines of a failure not yet reported still belong to it.
-      if (!failure_pending_) log_lines_.clear();
       break;
     case MPV_EVENT_FILE_LOADED:
+      // The server answered: RTSP over TCP works.
+      if (!retry_pending_) retry_timer_->stop();
       model_.FileLoaded();
       break;
     case MPV_EVENT_PLAYBACK_RESTART:
       // The size's property change may still be queued behind this event; whoever
       // hears "playing" asks for the clip size at once, so read it now.
       RefreshVideoSize();
+      loaded_ = true;
+      live_ = !duration_known_;
+      reconnects_ = 0;
       model_.PlaybackRestarted();
       break;
     case MPV_EVENT_END_FILE: {
       const auto* end = static_cast<mpv_event_end_file*>(event.data);
       if (end->reason == MPV_END_FILE_REASON_REDIRECT) break;
       if (!model_.FileEnded(end->playlist_entry_id)) break;
-      if (end->reason == MPV_END_FILE_REASON_ERROR) {
-        // libmpv hands out log lines after events: the lines that tell why are read
-        // to the end of the queue before the failure is reported.
+      stall_timer_->stop();
+      const bool error = end->reason == MPV_END_FILE_REASON_ERROR;
+      // A live stream has no end of its own: its end is a break.
+      if ((error || (end->reason == MPV_END_FILE_REASON_EOF && loaded_ && live_)) && Retry()) break;
+      if (error || (end->reason == MPV_END_FILE_REASON_EOF && reconnects_ > 0)) {
         failure_pending_ = true;
-        failure_error_ = end->error;
-      } else if (end->reason == MPV_END_FILE_REASON_EOF)
+        reason_known_ = false;
+        failure_ = {};
+      } else if (end->reason == MPV_END_FILE_REASON_EOF) {
         emit Finished();
-      break;
-    }
-    case MPV_EVENT_LOG_MESSAGE: {
-      const auto* msg = static_cast<mpv_event_log_message*>(event.data);
-      if (log_lines_.size() < 32) log_lines_.emplace_back(msg->text);
+      }
       break;
     }
     case MPV_EVENT_PROPERTY_CHANGE:
@@ -223,6 +308,50 @@ void Core::Handle(const mpv_event& event) {
   }
 }
 
+bool Core::Retry() {
+  if (IsRtsp(address_) && !udp_ && !loaded_) {
+    udp_ = true;
+    retry_timer_->stop();
+    model_.Retrying();
+    Load();
+    notice_ = {qfailure::Notice::kTryingUdp, 0, 0};
+    return true;
+  }
+  if (!(loaded_ && live_) && reconnects_ == 0) return false;
+  if (reconnects_ >= kReconnects) return false;
+  Reconnect(++reconnects_);
+  return true;
+}
+
+void Core::Reconnect(int attempt) {
+  model_.Retrying();
+  loaded_ = false;
+  retry_pending_ = true;
+  retry_timer_->disconnect();
+  connect(retry_timer_, &QTimer::timeout, this, [this] {
+    retry_pending_ = false;
+    Load();
+  });
+  retry_timer_->start(ReconnectWaitMs(attempt));
+  notice_ = {qfailure::Notice::kReconnecting, attempt, kReconnects};
+}
+
+void Core::CheckStall() {
+  if (!loaded_ || !live_ || phase() != Phase::Buffering) return;
+  // The stream that stalled is dropped; its end, arriving later, belongs to no one.
+  const char* args[] = {"stop", nullptr};
+  mpv_command_async(handle_, 0, args);
+  if (Retry()) {
+    QPointer<Core> alive(this);
+    Update();
+    if (alive && notice_) {
+      const auto [notice, attempt, attempts] = *notice_;
+      notice_.reset();
+      emit Noticed(notice, attempt, attempts);
+    }
+  }
+}
+
 void Core::HandleProperty(const mpv_event& event) {
   const auto* prop = static_cast<mpv_event_property*>(event.data);
   const bool has = prop->format != MPV_FORMAT_NONE && prop->data;
@@ -230,8 +359,17 @@ void Core::HandleProperty(const mpv_event& event) {
     case kPause:
       model_.SetPaused(has && *static_cast<int*>(prop->data));
       break;
-    case kPausedForCache:
-      model_.SetPausedForCache(has && *static_cast<int*>(prop->data));
+    case kPausedForCache: {
+      const bool waiting = has && *static_cast<int*>(prop->data);
+      model_.SetPausedForCache(waiting);
+      if (waiting && loaded_ && live_)
+        stall_timer_->start();
+      else
+        stall_timer_->stop();
+      break;
+    }
+    case kDuration:
+      duration_known_ = has;
       break;
     case kCacheBuffering: {
       const int percent = has ? int(std::clamp<int64_t>(*static_cast<int64_t*>(prop->data), 0, 100)) : 0;
@@ -282,33 +420,81 @@ void Core::Update() {
   emit PhaseChanged(old, now);
 }
 
+void Core::CancelPending() {
+  ++generation_;
+  failure_pending_ = false;
+  reason_known_ = false;
+  probing_ = false;
+  retry_pending_ = false;
+  notice_.reset();
+  retry_timer_->stop();
+  stall_timer_->stop();
+}
+
 void Core::Open(const std::string& location) {
+  CancelPending();
   location_ = location;
-  refusal_.clear();
   // The options after '|' are for the request, not part of what libmpv opens.
-  const std::string address(qlocation::AddressOf(location));
+  const auto parts = location_options::Split(location);
+  address_ = parts.address;
+  reconnects_ = 0;
+  udp_ = false;
   // Whatever the caller checked, a location that may not play never reaches libmpv:
   // libmpv itself guards only the entries of playlists it reads.
-  if (const std::string scheme = qlocation::Refusal(address); !scheme.empty()) {
+  if (const std::string scheme = qlocation::Refusal(address_); !scheme.empty()) {
     Stop();
-    refusal_ = qtext::ToQ(qlocation::RefusalText(scheme));
+    failure_ = {qfailure::Reason::kNotAllowed, scheme};
     failure_pending_ = true;
+    reason_known_ = true;
     // Told after the call returns, as every other failure is.
     QMetaObject::invokeMethod(this, &Core::Drain, Qt::QueuedConnection);
     return;
+  }
+  if (auto headers = location_options::HeadersOf(parts.options); headers != headers_) {
+    headers_ = std::move(headers);
+    SetHeaders(handle_, headers_);
   }
   // mpv keeps the pause flag from one file to the next. Requests run in order: the
   // flag is cleared before the load starts, without waiting for the player here.
   int no = 0;
   mpv_set_property_async(handle_, 0, "pause", MPV_FORMAT_FLAG, &no);
-  const char* args[] = {"loadfile", address.c_str(), "replace", nullptr};
-  if (mpv_command_async(handle_, 0, args) >= 0) model_.LoadRequested();
+  Load();
+}
+
+void Core::Load() {
+  loaded_ = false;
+  live_ = false;
+  duration_known_ = false;
+  const bool rtsp = IsRtsp(address_);
+  if (rtsp) {
+    const char* transport = udp_ ? "udp" : "tcp";
+    mpv_set_property_async(handle_, 0, "rtsp-transport", MPV_FORMAT_STRING, &transport);
+  }
+  const char* args[] = {"loadfile", address_.c_str(), "replace", nullptr};
+  if (mpv_command_async(handle_, 0, args) < 0) return;
+  model_.LoadRequested();
+  opened_.start();
+  if (rtsp && !udp_) {
+    // A server that takes TCP answers at once; one that never does is tried over UDP.
+    retry_timer_->disconnect();
+    connect(retry_timer_, &QTimer::timeout, this, [this] {
+      if (loaded_ || udp_ || phase() != Phase::Opening) return;
+      udp_ = true;
+      Load();
+      notice_ = {qfailure::Notice::kTryingUdp, 0, 0};
+      Drain();
+    });
+    retry_timer_->start(kRtspTcpWaitMs);
+  }
 }
 
 void Core::Stop() {
+  CancelPending();
   const char* args[] = {"stop", nullptr};
   mpv_command_async(handle_, 0, args);
   model_.StopRequested();
+  // A wait between reconnects has no media that could end: the stop is told from here.
+  QMetaObject::invokeMethod(this, &Core::Drain, Qt::QueuedConnection);
 }
 
 void Core::SetPaused(bool paused) {

@@ -13,6 +13,17 @@ const char* PhaseName(Phase phase) {
   return "?";
 }
 
+void PlayModel::StopRequested() {
+  pending_loads_ = 0;
+  if (entry_ == 0) stage_ = Stage::None;
+}
+
+void PlayModel::Retrying() {
+  entry_ = 0;
+  stage_ = Stage::Opening;
+  waiting_for_cache_ = false;
+}
+
 void PlayModel::FileStarted(int64_t entry) {
   if (pending_loads_ > 0) --pending_loads_;
   entry_ = entry;

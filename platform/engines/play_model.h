@@ -23,8 +23,12 @@ class PlayModel {
   // The player sent a load; until its start arrives, the end of the media it
   // replaces is no stop of its own.
   void LoadRequested() { ++pending_loads_; }
-  // The player sent a stop: loads not yet started are cancelled with it.
-  void StopRequested() { pending_loads_ = 0; }
+  // The player sent a stop: loads not yet started are cancelled with it, and a wait
+  // to try again ends.
+  void StopRequested();
+  // The media ended, but the player opens it again (after a wait): it counts as
+  // opening meanwhile.
+  void Retrying();
 
   void FileStarted(int64_t entry);
   void FileLoaded();

@@ -80,8 +80,11 @@ enum : DISPID {
 //   OnStateChange(LONG lOldState, LONG lNewState): states of RealState.
 //   OnErrorMessage(LONG uSeverity, LONG uRMACode, LONG uUserCode, BSTR pUserString,
 //                  BSTR pMoreInfoURL, BSTR pErrorString): pErrorString tells the user
-//                  what failed; the state then returns to stopped.
-enum : DISPID { kEventShowStatus = 1, kEventStateChange = 2, kEventErrorMessage = 3 };
+//                  what failed; the state then returns to stopped. uRMACode names
+//                  the reason (qfailure::CodeOf), pUserString its detail.
+//   OnNotice(LONG lNotice, LONG lAttempt, LONG lAttempts): the player tries again, as
+//                  qfailure::Notice says.
+enum : DISPID { kEventShowStatus = 1, kEventStateChange = 2, kEventErrorMessage = 3, kEventNotice = 4 };
 
 enum RealState : LONG { kStopped = 0, kContacting = 1, kBuffering = 2, kPlaying = 3, kPaused = 4 };
 

@@ -29,7 +29,12 @@ RealEngine::RealEngine(std::unique_ptr<Core> core) : EngineBase(std::move(core))
     if (!title.isEmpty()) emit OnShowStatus(title);
   });
   connect(&this->core(), &Core::Failed, this, [this](const QString& text) {
-    emit OnErrorMessage(kSeverityError, kCodeFailed, 0, QString(), QString(), text);
+    const qfailure::Failure& failure = this->core().failure();
+    emit OnErrorMessage(kSeverityError, unsigned(qfailure::CodeOf(failure.reason)), 0,
+                        QString::fromStdString(failure.detail), QString(), text);
+  });
+  connect(&this->core(), &Core::Noticed, this, [this](qfailure::Notice notice, int attempt, int attempts) {
+    emit OnNotice(int(notice), attempt, attempts);
   });
 }
 

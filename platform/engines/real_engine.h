@@ -15,9 +15,9 @@ class RealEngine : public EngineBase {
 
  public:
   enum State { kStopped = 0, kContacting = 1, kBuffering = 2, kPlaying = 3, kPaused = 4 };
-  // Severity and code carried by OnErrorMessage for a clip that cannot be played.
+  // Severity carried by OnErrorMessage for a clip that cannot be played; its code
+  // names the reason (qfailure::CodeOf), its user string the reason's detail.
   static constexpr int kSeverityError = 3;
-  static constexpr unsigned kCodeFailed = 0x80004005u;
 
   static int StateOf(Phase phase);
 
@@ -60,6 +60,7 @@ class RealEngine : public EngineBase {
 
  signals:
   void OnStateChange(int old_state, int new_state);
+  void OnNotice(int notice, int attempt, int attempts);
   void OnShowStatus(const QString& text);
   void OnErrorMessage(int severity, unsigned rma_code, int user_code, const QString& user_string,
                       const QString& more_info_url, const QString& error_string);

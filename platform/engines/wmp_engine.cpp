@@ -19,6 +19,9 @@ WmpEngine::WmpEngine(std::unique_ptr<Core> core) : EngineBase(std::move(core)) {
   connect(&this->core(), &Core::TitleChanged, this, [this](const QString& title) {
     if (!title.isEmpty()) emit OnStatusChange();
   });
+  connect(&this->core(), &Core::Noticed, this, [this](qfailure::Notice notice, int attempt, int attempts) {
+    emit OnNotice(int(notice), attempt, attempts);
+  });
 }
 
 int WmpEngine::StateOf(Phase phase) const {
@@ -36,7 +39,8 @@ int WmpEngine::playState() const { return StateOf(core().phase()); }
 
 void WmpEngine::Failed(const QString& text) {
   failed_ = true;
-  errors_.push_back({kErrorCannotPlay, text});
+  const qfailure::Failure& failure = core().failure();
+  errors_.push_back({qfailure::CodeOf(failure.reason), text, QString::fromStdString(failure.detail)});
   while (errors_.size() > kErrorQueueLimit) errors_.pop_front();
   emit OnError();
 }

@@ -18,12 +18,12 @@ class WmpEngine : public EngineBase {
 
  public:
   enum PlayState { kStopped = 1, kPaused = 2, kPlaying = 3, kBuffering = 6, kWaiting = 7, kReady = 10 };
+  // code names the reason (qfailure::CodeOf), context its detail.
   struct ErrorItem {
     long code;
     QString description;
+    QString context;
   };
-  // Code of an error item for media that cannot be played.
-  static constexpr long kErrorCannotPlay = long(0xC00D1197u);
   // The error queue keeps this many newest entries.
   static constexpr size_t kErrorQueueLimit = 32;
 
@@ -78,6 +78,7 @@ class WmpEngine : public EngineBase {
   void OnBuffering(bool start);
   void OnStatusChange();
   void OnError();
+  void OnNotice(int notice, int attempt, int attempts);
 
  private:
   explicit WmpEngine(std::unique_ptr<Core> core);

@@ -51,6 +51,8 @@ struct IWMPErrorItem : IDispatch {
   virtual HRESULT get_errorCode(LONG* out) = 0;
   // What failed, for the user.
   virtual HRESULT get_errorDescription(BSTR* out) = 0;
+  // What the description's reason names: a status line, a scheme, seconds; may be empty.
+  virtual HRESULT get_errorContext(BSTR* out) = 0;
 };
 
 struct IWMPError : IDispatch {
@@ -118,15 +120,23 @@ enum : DISPID { kDispImageSourceWidth = 752, kDispImageSourceHeight = 753 };
 enum : DISPID { kDispBufferingProgress = 802 };
 // IWMPError and IWMPErrorItem
 enum : DISPID { kDispClearErrorQueue = 851, kDispErrorCount = 852, kDispItem = 853 };
-enum : DISPID { kDispErrorCode = 901, kDispErrorDescription = 902 };
+enum : DISPID { kDispErrorCode = 901, kDispErrorDescription = 902, kDispErrorContext = 903 };
 
 // Dispids of the events, with their arguments:
 //   StatusChange(): read status.
 //   PlayStateChange(LONG NewState): states of WmpPlayState.
 //   Buffering(VARIANT_BOOL Start): true when buffering begins, false when it ends.
 //   Error(): the newest entry of the error queue tells what failed; the play state
-//            then becomes ready.
-enum : DISPID { kEventStatusChange = 5002, kEventPlayStateChange = 5101, kEventBuffering = 5402, kEventError = 5501 };
+//            then becomes ready. errorCode names the reason (qfailure::CodeOf).
+//   Notice(LONG Notice, LONG Attempt, LONG Attempts): the player tries again, as
+//            qfailure::Notice says.
+enum : DISPID {
+  kEventStatusChange = 5002,
+  kEventPlayStateChange = 5101,
+  kEventBuffering = 5402,
+  kEventError = 5501,
+  kEventNotice = 5901,
+};
 
 enum WmpPlayState : LONG {
   kStopped = 1,

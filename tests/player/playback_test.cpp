@@ -9,6 +9,7 @@
 #include "platform/com/com.h"
 #include "platform/engines/real_audio.h"
 #include "platform/core/registry.h"
+#include "platform/core/stream_failure.h"
 #include "player/widgets.h"
 #include "tests/player/player_fixture.h"
 
@@ -528,6 +529,58 @@ TEST_F(Playback, EngineTextsAndErrorsReachTheHost) {
                                {6, kOpenFailed},
                                {5, "Could not resolve host nowhere"},
                                {5, kOpenFailed}}));
+}
+
+TEST_F(Playback, AReasonIsSaidInTheUsersWordsAndStaysOnTheStatusLineOnceStopped) {
+  using qfailure::Reason;
+  MakeForm();
+  struct Case {
+    bool real;
+    Reason reason;
+    std::string detail;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {false, Reason::kHttpStatus, "404 Not Found", "The server answered 404 Not Found."},
+      {true, Reason::kForbidden, "403 Forbidden", "The server refused access (403 Forbidden)."},
+      {false, Reason::kNoAnswer, "15", "The server did not answer within 15 seconds."},
+      {true, Reason::kFormat, "", "The stream is not in a format Quillon can play."},
+  };
+  for (const Case& c : cases) {
+    // The options after '|' are no part of what the user is told.
+    const std::string address = c.real ? "rtsp://host/live.rm" : "http://host/live.asf";
+    form->StartPlay(address + "|User-Agent=Secret");
+    events.Clear();
+    if (c.real) {
+      engines.real->Error("engine text", qfailure::CodeOf(c.reason), c.detail);
+      engines.real->State(0);
+    } else {
+      engines.media->Error("engine text", qfailure::CodeOf(c.reason), c.detail);
+      engines.media->State(qplayer::kMediaReady);
+    }
+    ASSERT_EQ(events.errors.size(), 1u) << c.sentence;
+    EXPECT_EQ(events.errors[0].second, "Cannot play \"" + address + "\": " + c.sentence);
+    EXPECT_EQ(form->PlayStateValue(), TFormPlayer::kStopped);
+    EXPECT_EQ(events.msgs.back(), c.sentence) << "not \"Stopped\" or \"Waiting ...\"";
+  }
+  // The next play starts from a clean status line.
+  form->StartPlay("");
+  form->Stop();
+  EXPECT_EQ(events.msgs.back(), "Stopped");
+}
+
+TEST_F(Playback, NoticesOfTheActiveEngineReachTheStatusLine) {
+  MakeForm();
+  form->StartPlay("rtsp://host/live.rm");
+  engines.real->Notice(int(qfailure::Notice::kTryingUdp), 0, 0);
+  EXPECT_EQ(events.msgs.back(), "Trying UDP ...");
+  form->StartPlay("http://host/live.asf");
+  engines.media->Notice(int(qfailure::Notice::kReconnecting), 2, 5);
+  EXPECT_EQ(events.msgs.back(), "Reconnecting (2 of 5) ...");
+  // The engine just left, and notices nobody knows, change nothing.
+  engines.real->Notice(int(qfailure::Notice::kTryingUdp), 0, 0);
+  engines.media->Notice(77, 1, 1);
+  EXPECT_EQ(events.msgs.back(), "Reconnecting (2 of 5) ...");
 }
 
 TEST_F(Playback, TheEngineJustLeftCannotStopTheOneThatPlaysNow) {

@@ -156,11 +156,10 @@ TEST_F(RealEngines, ARefusedConnectionIsReportedWithTheEnginesReason) {
   form->StartPlay(location);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !events.errors.empty(); }, 30000));
   EXPECT_EQ(events.errors[0].first, 6);
-  const std::string& text = events.errors[0].second;
-  EXPECT_NE(text.find("refused"), std::string::npos) << text;
-  EXPECT_NE(text.find(location), std::string::npos) << text;
+  EXPECT_EQ(events.errors[0].second, "Cannot play \"" + location + "\": The connection was refused.");
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->PlayStateValue() == TFormPlayer::kStopped; }, 10000));
-  EXPECT_EQ(events.msgs.back(), "Stopped");
+  // Once stopped, the status line still says why.
+  EXPECT_EQ(events.msgs.back(), "The connection was refused.");
 }
 
 }  // namespace

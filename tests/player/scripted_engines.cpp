@@ -84,8 +84,8 @@ void Media::StatusText(const std::string& text) {
   events->OnStatusChange();
 }
 
-void Media::Error(const std::string& description) {
-  errors.push_back(description);
+void Media::Error(const std::string& description, long code, const std::string& context) {
+  errors.push_back({code, description, context});
   events->OnError();
 }
 
@@ -108,9 +108,9 @@ void Media::SetStretchToFit(bool s) { Call(s ? "stretchToFit=true" : "stretchToF
 
 void Media::SetFullScreen(bool f) { Call(f ? "fullScreen=true" : "fullScreen=false"); }
 
-bool Media::NewestErrorDescription(std::string* description) {
+bool Media::NewestError(qplayer::EngineError* error) {
   if (errors.empty()) return false;
-  *description = errors.back();
+  *error = errors.back();
   return true;
 }
 

@@ -28,6 +28,9 @@ struct Engine {
   int Count(const std::string& call) const;
 };
 
+// A failure code no reason of ours has, as engines of other makes report.
+inline constexpr long kForeignCode = long(0x80004005u);
+
 class Real : public qplayer::RealPlayer, public Engine {
  public:
   Real(QWidget* parent, qplayer::RealPlayerEvents* events);
@@ -36,7 +39,11 @@ class Real : public qplayer::RealPlayer, public Engine {
   // Reports a state change, old state first.
   void State(int newState);
   void Status(const std::string& text) { events->OnShowStatus(text); }
-  void Error(const std::string& text) { events->OnErrorMessage(text); }
+  // An engine's own error code by default, else the code of a reason and its detail.
+  void Error(const std::string& text, long code = kForeignCode, const std::string& detail = "") {
+    events->OnErrorMessage(code, detail, text);
+  }
+  void Notice(int notice, int attempt, int attempts) { events->OnShowNotice(notice, attempt, attempts); }
 
   QWidget* Window() const override { return window; }
   void SetSource(const std::string& location) override;
@@ -65,8 +72,9 @@ class Media : public qplayer::MediaPlayer, public Engine {
   void State(int newState);
   void Buffering(bool start) { events->OnBuffering(start); }
   void StatusText(const std::string& text);
-  void Error(const std::string& description);
+  void Error(const std::string& description, long code = kForeignCode, const std::string& context = "");
   void ErrorWithEmptyQueue() { events->OnError(); }
+  void Notice(int notice, int attempt, int attempts) { events->OnNotice(notice, attempt, attempts); }
 
   QWidget* Window() const override { return window; }
   void SetURL(const std::string& location) override;
@@ -85,14 +93,14 @@ class Media : public qplayer::MediaPlayer, public Engine {
   int PlayState() override { return playState; }
   int BufferingProgress() override { return progress; }
   std::string Status() override { return status; }
-  bool NewestErrorDescription(std::string* description) override;
+  bool NewestError(qplayer::EngineError* error) override;
 
   qplayer::MediaPlayerEvents* events;
   std::string url;
   int playState = qplayer::kMediaReady;
   int progress = 0;
   std::string status;
-  std::deque<std::string> errors;
+  std::deque<qplayer::EngineError> errors;
 };
 
 }  // namespace scripted

@@ -37,9 +37,12 @@ class ScriptedRealAudio : public qcom::Control<ScriptedRealAudio, IDispatch>, pu
     Raise(real::kEventStateChange, {Variant::I4(oldState), Variant::I4(newState)});
   }
   void OnShowStatus(const std::string& text) override { Raise(real::kEventShowStatus, {Variant::Text(text)}); }
-  void OnErrorMessage(const std::string& text) override {
-    Raise(real::kEventErrorMessage, {Variant::I4(3), Variant::I4(LONG(0x80004005u)), Variant::I4(0), Variant::Text(""),
+  void OnErrorMessage(long code, const std::string& detail, const std::string& text) override {
+    Raise(real::kEventErrorMessage, {Variant::I4(3), Variant::I4(LONG(code)), Variant::I4(0), Variant::Text(detail),
                                      Variant::Text(""), Variant::Text(text)});
+  }
+  void OnShowNotice(int notice, int attempt, int attempts) override {
+    Raise(real::kEventNotice, {Variant::I4(notice), Variant::I4(attempt), Variant::I4(attempts)});
   }
 
   scripted::Real real_;
@@ -102,6 +105,9 @@ class ScriptedPlayer : public qcom::Control<ScriptedPlayer, IDispatch>, public q
   void OnBuffering(bool start) override { Raise(wmp::kEventBuffering, {Variant::Bool(start)}); }
   void OnStatusChange() override { Raise(wmp::kEventStatusChange); }
   void OnError() override { Raise(wmp::kEventError); }
+  void OnNotice(int notice, int attempt, int attempts) override {
+    Raise(wmp::kEventNotice, {Variant::I4(notice), Variant::I4(attempt), Variant::I4(attempts)});
+  }
 
   scripted::Media media_;
 
@@ -191,17 +197,21 @@ class Network : public Part<Network> {
 
 class ErrorItem : public qcom::Object<qcom::Dispatch<ErrorItem, IDispatch>> {
  public:
-  explicit ErrorItem(std::string description) : description_(std::move(description)) {}
+  explicit ErrorItem(qplayer::EngineError error) : error_(std::move(error)) {}
   static std::span<const Member<ErrorItem>> Members() {
     static const Member<ErrorItem> kMembers[] = {
+        {"errorCode", wmp::kDispErrorCode, DISPATCH_PROPERTYGET, 0,
+         [](ErrorItem& x, DispCall& c) { c.Return(LONG(x.error_.code)); return S_OK; }},
         {"errorDescription", wmp::kDispErrorDescription, DISPATCH_PROPERTYGET, 0,
-         [](ErrorItem& x, DispCall& c) { c.ReturnText(x.description_); return S_OK; }},
+         [](ErrorItem& x, DispCall& c) { c.ReturnText(x.error_.description); return S_OK; }},
+        {"errorContext", wmp::kDispErrorContext, DISPATCH_PROPERTYGET, 0,
+         [](ErrorItem& x, DispCall& c) { c.ReturnText(x.error_.context); return S_OK; }},
     };
     return kMembers;
   }
 
  private:
-  std::string description_;
+  qplayer::EngineError error_;
 };
 
 class Error : public Part<Error> {

@@ -10,6 +10,7 @@
 #include "library/comma_text.h"
 #include "library/list_mag.h"
 #include "library/m3u.h"
+#include "stream_checker.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ int Usage() {
                "       quillon-lists dump FILE\n"
                "       quillon-lists pack IN.txt OUT.lib\n"
                "       quillon-lists stats FILE\n"
-               "       quillon-lists import-m3u IN.m3u OUT.lib [--merge]\n";
+               "       quillon-lists import-m3u IN.m3u OUT.lib [--merge]\n"
+               "       quillon-lists check FILE.lib [--jobs N] [--per-host N] [--timeout S]\n";
   return 2;
 }
 
@@ -91,6 +93,51 @@ int Pack(const std::string& in, const std::string& out) {
   return 0;
 }
 
+// One line a channel, in list order: alive|dead, milliseconds, reason, name. Tabs and
+// line ends inside a field would break the line format; they become spaces.
+std::string Field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+int Check(QCoreApplication& app, const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  StreamChecker::Settings settings;
+  for (size_t i = 1; i < args.size(); i += 2) {
+    int* target = args[i] == "--jobs"       ? &settings.jobs
+                  : args[i] == "--per-host" ? &settings.per_host
+                  : args[i] == "--timeout"  ? &settings.timeout_sec
+                                            : nullptr;
+    if (!target || i + 1 >= args.size()) return Usage();
+    bool ok = false;
+    *target = QString::fromStdString(args[i + 1]).toInt(&ok);
+    if (!ok || *target < 1 || *target > 10000) return Usage();
+  }
+  ListMag list;
+  if (!list.Load(args[0]) || list.ReadFailed()) {
+    std::cerr << "quillon-lists: cannot read " << args[0] << "\n";
+    return 2;
+  }
+  std::vector<std::string> locations, names;
+  for (int i = 0; i < list.Count(); ++i) {
+    locations.push_back(list.Item(i)->strLocation);
+    names.push_back(list.Item(i)->strName);
+  }
+  StreamChecker checker(std::move(locations), settings, [&](size_t i, const CheckResult& r) {
+    std::cout << (r.alive ? "alive" : "dead") << '\t' << r.ms << '\t' << Field(r.reason) << '\t' << Field(names[i])
+              << std::endl;
+  });
+  QObject::connect(&checker, &StreamChecker::Finished, &app, &QCoreApplication::quit);
+  QString error;
+  if (!checker.Start(&error)) {
+    std::cerr << "quillon-lists: " << error.toStdString() << "\n";
+    return 2;
+  }
+  app.exec();
+  return 0;
+}
+
 int Stats(const std::string& file) {
   ListMag list;
   QElapsedTimer t;
@@ -144,6 +191,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string cmd = argv[1];
   if (cmd == "decode" && argc == 3) return Decode(argv[2]);
+  if (cmd == "check") return Check(app, std::vector<std::string>(argv + 2, argv + argc));
   if (cmd == "encode" && argc == 4) return Encode(argv[2], argv[3]);
   if (cmd == "dump" && argc == 3) return Dump(argv[2]);
   if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);

@@ -56,6 +56,9 @@ class RealAudio : public qcom::Control<RealAudio, IRealAudio> {
                               Variant::AttachBstr(qcom::BstrFromQ(more_info_url)),
                               Variant::AttachBstr(qcom::BstrFromQ(error_string))});
                      });
+    QObject::connect(engine_.get(), &qmpv::RealEngine::OnNotice, [this](int notice, int attempt, int attempts) {
+      Raise(real::kEventNotice, {Variant::I4(notice), Variant::I4(attempt), Variant::I4(attempts)});
+    });
   }
   static std::span<const qcom::Member<RealAudio>> Members();
 

@@ -87,6 +87,7 @@ class ErrorItem : public qcom::Object<qcom::Dispatch<ErrorItem, IWMPErrorItem>> 
   static std::span<const qcom::Member<ErrorItem>> Members();
   HRESULT get_errorCode(LONG* out) override { return Out(out, item_.code); }
   HRESULT get_errorDescription(BSTR* out) override { return OutText(out, item_.description); }
+  HRESULT get_errorContext(BSTR* out) override { return OutText(out, item_.context); }
 
  private:
   qmpv::WmpEngine::ErrorItem item_;
@@ -97,6 +98,8 @@ std::span<const qcom::Member<ErrorItem>> ErrorItem::Members() {
       {"errorCode", wmp::kDispErrorCode, DISPATCH_PROPERTYGET, 0, &GetLong<ErrorItem, &ErrorItem::get_errorCode>},
       {"errorDescription", wmp::kDispErrorDescription, DISPATCH_PROPERTYGET, 0,
        &GetText<ErrorItem, &ErrorItem::get_errorDescription>},
+      {"errorContext", wmp::kDispErrorContext, DISPATCH_PROPERTYGET, 0,
+       &GetText<ErrorItem, &ErrorItem::get_errorContext>},
   };
   return kMembers;
 }
@@ -115,6 +118,9 @@ class Player : public qcom::Control<Player, IWMPPlayer2> {
                      [this](bool start) { Raise(wmp::kEventBuffering, {Variant::Bool(start)}); });
     QObject::connect(engine_.get(), &qmpv::WmpEngine::OnStatusChange, [this] { Raise(wmp::kEventStatusChange, {}); });
     QObject::connect(engine_.get(), &qmpv::WmpEngine::OnError, [this] { Raise(wmp::kEventError, {}); });
+    QObject::connect(engine_.get(), &qmpv::WmpEngine::OnNotice, [this](int notice, int attempt, int attempts) {
+      Raise(wmp::kEventNotice, {Variant::I4(notice), Variant::I4(attempt), Variant::I4(attempts)});
+    });
   }
 
   static std::span<const qcom::Member<Player>> Members();

@@ -111,15 +111,15 @@ TYPED_TEST(EngineTest, LocationsThatFailGiveAReadableError) {
   media::Server server;
   struct Case {
     std::string url;
-    const char* cause;  // what libmpv itself says; FFmpeg's own lines reach only one player of the process
+    const char* cause;  // the reason, found for this player alone
   };
   const std::vector<Case> cases = {
-      {server.Url("/missing.ts"), "Loading failed"},
+      {server.Url("/missing.ts"), "The server answered 404 Not Found."},
       // The error names the address, not the options that went with it.
-      {server.Url("/missing.ts") + "|User-Agent=Quillon&Referer=http://r/", "Loading failed"},
-      {"http://127.0.0.1:" + std::to_string(media::RefusedPort()) + "/clip.ts", "Loading failed"},
-      {media::AudioClip() + ".nothing-here", "No such file or directory"},
-      {media::ReadFile(media::AudioClip()).empty() ? "" : QUILLON_TEST_DATA_DIR "/CMakeLists.txt", "Unrecognized file format"},
+      {server.Url("/missing.ts") + "|User-Agent=Quillon&Referer=http://r/", "The server answered 404 Not Found."},
+      {"http://127.0.0.1:" + std::to_string(media::RefusedPort()) + "/clip.ts", "The connection was refused."},
+      {media::AudioClip() + ".nothing-here", "The file could not be found."},
+      {QUILLON_TEST_DATA_DIR "/CMakeLists.txt", "The stream is not in a format Quillon can play."},
   };
   for (const Case& c : cases) {
     TypeParam e;

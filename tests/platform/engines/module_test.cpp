@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/core/stream_failure.h"
 #include "platform/engines/presence.h"
 #include "platform/engines/real_audio.h"
 #include "platform/engines/wmp_player.h"
@@ -161,6 +162,12 @@ TEST_F(ModuleTest, WindowsMediaPlayerQueuesItsErrors) {
   Variant text;
   ASSERT_EQ(qcom::GetProperty(item.raw().pdispVal, wmp::kDispErrorDescription, &text), S_OK);
   EXPECT_NE(text.ToText().find(server.Url("/gone.ts")), std::string::npos) << text.ToText();
+  // The reason crosses as a code and its detail, for the host to say in its own language.
+  Variant code, context;
+  ASSERT_EQ(qcom::GetProperty(item.raw().pdispVal, wmp::kDispErrorCode, &code), S_OK);
+  ASSERT_EQ(qcom::GetProperty(item.raw().pdispVal, wmp::kDispErrorContext, &context), S_OK);
+  EXPECT_EQ(code.ToLong(), qfailure::CodeOf(qfailure::Reason::kHttpStatus));
+  EXPECT_EQ(context.ToText(), "404 Not Found");
 
   Variant none;
   std::string error;
@@ -219,7 +226,8 @@ TEST_F(ModuleTest, RealPlayerReportsAFailedClip) {
   const Hosted::Event& e = *real.Last(real::kEventErrorMessage);
   ASSERT_EQ(e.texts.size(), 3u) << "pUserString, pMoreInfoURL, pErrorString";
   EXPECT_NE(e.texts[2].find(missing), std::string::npos) << e.texts[2];
-  EXPECT_NE(e.texts[2].find("No such file"), std::string::npos) << e.texts[2];
+  EXPECT_NE(e.texts[2].find("The file could not be found."), std::string::npos) << e.texts[2];
+  EXPECT_EQ(real.Numbers(real::kEventErrorMessage, 1).back(), qfailure::CodeOf(qfailure::Reason::kNoFile));
   ASSERT_TRUE(WaitFor([&] { return !real.Numbers(real::kEventStateChange, 1).empty() &&
                                    real.Numbers(real::kEventStateChange, 1).back() == real::kStopped; }));
 

@@ -1,4 +1,4 @@
-#include "library/location_options.h"
+#include "platform/core/location_options.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +64,16 @@ TEST(LocationOptions, SetReplacesInAnyCaseOrAppends) {
   location_options::Set(options, "user-agent", "b");
   location_options::Set(options, "Origin", "o");
   EXPECT_EQ(options, (std::vector<Option>{{"User-Agent", "b"}, {"Referer", "r"}, {"Origin", "o"}}));
+}
+
+TEST(LocationOptions, HeadersKeepTheirRolesAndNeverForgeAnotherHeader) {
+  const auto headers = location_options::HeadersOf(location_options::Split(
+                                                        "http://s/a|user-agent=VLC/3&REFERRER=http%3A%2F%2Fr%2F"
+                                                        "&Origin=http%3A%2F%2Fo&X-Token=a%0D%0AHost%3A%20evil"
+                                                        "&Bad%20Name=1&X-Empty=")
+                                                        .options);
+  EXPECT_EQ(headers.agent, "VLC/3");
+  EXPECT_EQ(headers.referrer, "http://r/");
+  // A value holding a line end would start a header of its own; a name with a space is no name.
+  EXPECT_EQ(headers.others, (std::vector<std::string>{"Origin: http://o", "X-Empty: "}));
 }

@@ -1,6 +1,7 @@
-#include "library/location_options.h"
+#include "platform/core/location_options.h"
 
 #include <QByteArray>
+#include <cctype>
 
 #include "platform/core/location_policy.h"
 #include "platform/core/text.h"
@@ -70,6 +71,32 @@ void Set(std::vector<Option>& options, std::string_view name, std::string value)
       return;
     }
   options.push_back({std::string(name), std::move(value)});
+}
+
+Headers HeadersOf(const std::vector<Option>& options) {
+  const auto is_token = [](std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos))
+        return false;
+    return true;
+  };
+  const auto is_value = [](std::string_view s) {
+    for (char c : s)
+      if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) return false;
+    return true;
+  };
+  Headers headers;
+  for (const Option& o : options) {
+    if (!is_token(o.name) || !is_value(o.value)) continue;
+    if (qtext::SameText(o.name, "User-Agent"))
+      headers.agent = o.value;
+    else if (qtext::SameText(o.name, "Referer") || qtext::SameText(o.name, "Referrer"))
+      headers.referrer = o.value;
+    else
+      headers.others.push_back(o.name + ": " + o.value);
+  }
+  return headers;
 }
 
 }  // namespace location_options

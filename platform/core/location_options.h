@@ -29,4 +29,18 @@ std::string Format(std::string_view address, const std::vector<Option>& options)
 // Gives the option named so (in any case) this value, or adds it at the end.
 void Set(std::vector<Option>& options, std::string_view name, std::string value);
 
+// What the player calls itself where a location names no agent.
+inline constexpr char kPlayerAgent[] = "Quillon/1.0 (libmpv)";
+
+// The options a player sends as HTTP request headers.
+struct Headers {
+  std::string agent;                // User-Agent; "" for the player's own
+  std::string referrer;             // Referer (or Referrer); "" for none
+  std::vector<std::string> others;  // "Name: value" for every other named header
+  bool operator==(const Headers&) const = default;
+};
+// An option whose name is no header name, or whose value holds a line end or another
+// control character, is left out: it could forge a header of its own.
+Headers HeadersOf(const std::vector<Option>& options);
+
 }  // namespace location_options
