@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <sstream>
 
 #include "library/list_mag.h"
 #include "tests/support/test_dir.h"
@@ -58,4 +59,60 @@ TEST_F(ListsToolTest, DumpOfAnEmptyFileFails) {
   EXPECT_EQ(Lists({"dump", Q(dir_ / "empty.lib")}).exitCode, 1);
   EXPECT_EQ(Lists({"stats", Q(dir_ / "missing.lib")}).out.substr(0, 10), "records 0\n");
   EXPECT_EQ(Lists({"bogus", "x"}).exitCode, 2);
+}
+
+// The checker over sources that need no server: one line a channel, in list order,
+// whatever order the answers came in; and the list is left as it was.
+TEST_F(ListsToolTest, CheckTellsEachChannelAliveOrDeadWithItsReasonInListOrder) {
+  const std::string text = dir_ / "text";
+  TestDir::Write(text, "not media\n");
+  TestDir::Write(dir_ / "in.txt",
+                 "h\n"
+                 "\"Tone, slow to probe\",1,av://lavfi:sine=f=440,,,,X,,\n"
+                 "Missing,2," + (dir_ / "none.ts") + ",,,,X,,\n"
+                 "Text,3," + text + ",,,,X,,\n"
+                 "\"Refused scheme\",4,edl://" + text + ",,,,X,,\n"
+                 "Picture,5,av://lavfi:testsrc=s=64x48|User-Agent=A,,,,X,,\n");
+  ASSERT_EQ(Lists({"pack", Q(dir_ / "in.txt"), Q(dir_ / "tv.lib")}).exitCode, 0);
+  const std::string before = TestDir::Read(dir_ / "tv.lib");
+  const ToolRun run = Lists({"check", Q(dir_ / "tv.lib"), "--jobs", "3", "--timeout", "20"});
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream f(line);
+    for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
+    ASSERT_EQ(fields.size(), 4u) << line;
+    EXPECT_GE(std::stoll(fields[1]), 0) << line;
+    lines.push_back({fields[0], fields[2], fields[3]});
+  }
+  EXPECT_EQ(lines, (std::vector<std::vector<std::string>>{
+                       {"alive", "Playing", "Tone, slow to probe"},
+                       {"dead", "The file could not be found.", "Missing"},
+                       {"dead", "The stream is not in a format Quillon can play.", "Text"},
+                       {"dead", "This location is not allowed: edl", "Refused scheme"},
+                       {"alive", "Playing", "Picture"},
+                   }));
+  EXPECT_EQ(TestDir::Read(dir_ / "tv.lib"), before);
+}
+
+TEST_F(ListsToolTest, CheckRefusesBadUsageAndUnreadableLists) {
+  TestDir::Write(dir_ / "in.txt", "h\nA,1,av://lavfi:sine,,,,X,,\n");
+  ASSERT_EQ(Lists({"pack", Q(dir_ / "in.txt"), Q(dir_ / "tv.lib")}).exitCode, 0);
+  const QString list = Q(dir_ / "tv.lib");
+  const std::vector<QStringList> bad = {
+      {"check"},
+      {"check", list, "--jobs"},
+      {"check", list, "--jobs", "0"},
+      {"check", list, "--per-host", "two"},
+      {"check", list, "--timeout", "-1"},
+      {"check", list, "--fast", "1"},
+      {"check", Q(dir_ / "missing.lib")},
+  };
+  for (const QStringList& args : bad) {
+    const ToolRun run = Lists(args);
+    EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_EQ(run.out, "") << args.join(' ').toStdString();
+  }
 }

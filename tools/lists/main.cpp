@@ -115,7 +115,8 @@ int Check(QCoreApplication& app, const std::vector<std::string>& args) {
     if (!ok || *target < 1 || *target > 10000) return Usage();
   }
   ListMag list;
-  if (!list.Load(args[0]) || list.ReadFailed()) {
+  // A missing file loads as an empty list; here it is a list that cannot be read.
+  if (!QFileInfo(QString::fromLocal8Bit(args[0])).isFile() || !list.Load(args[0])) {
     std::cerr << "quillon-lists: cannot read " << args[0] << "\n";
     return 2;
   }
