@@ -23,6 +23,7 @@ struct Case {
 
 const auto Load = [](PlayModel& m) { m.LoadRequested(); };
 const auto Stop = [](PlayModel& m) { m.StopRequested(); };
+const auto Retry = [](PlayModel& m) { m.Retrying(); };
 auto Start(int64_t entry) { return [entry](PlayModel& m) { m.FileStarted(entry); }; }
 auto End(int64_t entry) { return [entry](PlayModel& m) { m.FileEnded(entry); }; }
 const auto Loaded = [](PlayModel& m) { m.FileLoaded(); };
@@ -73,6 +74,24 @@ TEST(PlayModel, PhasesFollowWhatThePlayerReports) {
         {"start", Start(1), Phase::Opening},
         {"stop", Stop, Phase::Opening},
         {"end", End(1), Phase::Stopped}}},
+      {"a reconnect opens again without a stop between",
+       {{"load", Load, Phase::Stopped},
+        {"start", Start(1), Phase::Opening},
+        {"loaded", Loaded, Phase::Buffering},
+        {"restart", Restart, Phase::Playing},
+        {"stall", Cache(true), Phase::Buffering},
+        {"retrying", Retry, Phase::Opening},
+        {"late end of the stalled one", End(1), Phase::Opening},
+        {"load", Load, Phase::Opening},
+        {"start", Start(2), Phase::Opening},
+        {"loaded", Loaded, Phase::Buffering},
+        {"restart", Restart, Phase::Playing}}},
+      {"stop during the wait before a reconnect",
+       {{"load", Load, Phase::Stopped},
+        {"start", Start(1), Phase::Opening},
+        {"end", End(1), Phase::Stopped},
+        {"retrying", Retry, Phase::Opening},
+        {"stop: nothing is left to end", Stop, Phase::Stopped}}},
   };
   for (const Case& c : cases) {
     PlayModel m;
