@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
-  qt6-base-dev libqt6opengl6-dev libgl-dev libmpv-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
+  qt6-base-dev libqt6opengl6-dev libgl-dev libmpv-dev libcurl4-openssl-dev libssl-dev libminizip-dev zlib1g-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcpp-httplib-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
@@ -67,8 +67,9 @@ case "${1:-}" in
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j2
     # Then the tests labelled "sanitize" again, built with the sanitizers: the readers
     # of the user's files and of outside bytes (lists, playlists, the language file,
-    # the profile and registry stores, the theme files, every fuzz corpus) and the
-    # component runtime. Each such test is built by the target of its name.
+    # the profile and registry stores, the theme files, the live update and its
+    # signatures, every fuzz corpus) and the component runtime. Each such test is
+    # built by the target of its name.
     # Unoptimised: it builds sooner, and the reports name every line.
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF
     mapfile -t sanitized < <(ctest --test-dir build-asan -N -L sanitize | sed -n 's/^ *Test *#[0-9]*: *//p')
