@@ -1,7 +1,8 @@
 #pragma once
 // The live update's HTTP client: one plain GET whose body goes to a file, behaving as
 // the client the update descriptions were made for: HTTP/1.1, no proxy whatever the
-// environment says, redirects not followed, the agent string below.
+// environment says, redirects not followed, the agent string below. An https server's
+// certificate is checked against the system's authorities and the host's name.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>

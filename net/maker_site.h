@@ -8,7 +8,10 @@ namespace qmaker {
 // The site's root, which is also its home page; always ends with '/'. Quillon has no
 // web site of its own yet, so its pages live under a name reserved for examples: no
 // link or update can lead to somebody else's site. A release sets the real address.
-inline constexpr std::string_view kSite = "http://www.quillon.example/";
+// HTTPS keeps others from reading or changing what is sent on the way; what makes an
+// update safe to install is the maker's signature, so a plain-http update address named
+// in a local update.ini is still fetched.
+inline constexpr std::string_view kSite = "https://www.quillon.example/";
 
 // The update description and the update archive offered by the live update.
 inline constexpr std::string_view kUpdateIniPath = "update/update.ini";

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "net/http_client.h"
@@ -118,6 +124,75 @@ TEST_F(HttpClientTest, ConnectionFailuresAreErrors) {
   EXPECT_FALSE(http.GetToFile("file://" + (dir_ / "local.ini"), file));
   EXPECT_EQ(TestDir::Read(file), "");
   EXPECT_FALSE(http.GetToFile("", file));
+}
+
+// A loopback https server with a certificate for 127.0.0.1 signed with its own key and
+// vouched for by nobody, as a host in the way of the maker's site would present one.
+class SelfSignedHost {
+ public:
+  explicit SelfSignedHost(const std::string& dir) : cert(dir + "cert.pem"), key(dir + "key.pem") {
+    MakeCertificate();
+    server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    server->Get("/update.ini", [this](const httplib::Request&, httplib::Response& res) {
+      ++nAnswered;
+      res.set_content("[UpdateInfo]", "text/plain");
+    });
+    port = server->bind_to_any_port("127.0.0.1");
+    listener = std::thread([this] { server->listen_after_bind(); });
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~SelfSignedHost() {
+    server->stop();
+    listener.join();
+  }
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port) + "/update.ini"; }
+  bool Valid() const { return server->is_valid(); }
+
+  std::atomic<int> nAnswered{0};
+
+ private:
+  void MakeCertificate() {
+    EVP_PKEY* pkey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    X509* x = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x), -60);
+    X509_gmtime_adj(X509_getm_notAfter(x), 3600);
+    X509_set_pubkey(x, pkey);
+    X509_NAME* name = X509_get_subject_name(x);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    // The name is right: only whom the certificate comes from is wrong.
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, x, x, nullptr, nullptr, 0);
+    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+    X509_add_ext(x, san, -1);
+    X509_EXTENSION_free(san);
+    X509_sign(x, pkey, EVP_sha256());
+    std::FILE* f = std::fopen(cert.c_str(), "w");
+    PEM_write_X509(f, x);
+    std::fclose(f);
+    f = std::fopen(key.c_str(), "w");
+    PEM_write_PrivateKey(f, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(f);
+    X509_free(x);
+    EVP_PKEY_free(pkey);
+  }
+
+  std::string cert, key;
+  std::unique_ptr<httplib::SSLServer> server;
+  std::thread listener;
+  int port = 0;
+};
+
+TEST_F(HttpClientTest, HttpsServerWithACertificateNobodyVouchesForIsRefused) {
+  SelfSignedHost host(dir_.path());
+  ASSERT_TRUE(host.Valid());
+  THttpClient http;
+  EXPECT_FALSE(http.GetToFile(host.Url(), file));
+  EXPECT_NE(http.LastError().find("certificate"), std::string::npos) << http.LastError();
+  EXPECT_EQ(host.nAnswered, 0);
+  EXPECT_EQ(TestDir::Read(file), "");
 }
 
 TEST_F(HttpClientTest, DeadHostIsGivenUpAfterTheConnectTimeOut) {
