@@ -12,6 +12,7 @@
 #include "channels/channel_filter.h"
 #include "app/channel_model.h"
 #include "app/sort_images.h"
+#include "app/update/update.h"
 #include "lang/mlang.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -47,6 +48,7 @@ const TMLang::Names kMessages = {
     "strImportNone=The playlist holds no channels.",
     "strImportRefused=Entries left out because their location is not allowed: %s",
     "strCannotRead=Quillon could not read %s; it was left as it is.",
+    std::string("strUpdateNotSigned=") + TUpdate::kNotSigned,
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/frm_open.h"
 #include "net/maker_site.h"
 #include "app/update/update.h"
+#include "lang/mlang.h"
 #include "platform/ui/shell.h"
 #include "platform/core/text.h"
 #include "skin/controls.h"
@@ -56,5 +57,6 @@ void TfrmMain::mniLiveUpdateClick() {
   pUpdate->SetShowMessage([this](const std::string& strText, const std::string& strCaption) {
     qui::MessageBox(this, strText, strCaption, qui::Icon::None, qui::Buttons::Ok);
   });
+  pUpdate->SetNotSignedText(MLang->GetResString("strUpdateNotSigned"));
   pUpdate->Start(1);
 }

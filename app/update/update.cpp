@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/update/installer.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr char kCaption[] = "dazozodev";
 constexpr char kInfo[] = "UpdateInfo";
+constexpr char kSignatureSuffix[] = ".sig";
 
 // The archive and its description are bounded: a host that never stops sending can
 // neither fill the disk nor hold the update for ever.
@@ -40,7 +42,8 @@ TUpdate::TUpdate(bool bCreateSuspended, QObject* pOwner)
     : QThread(pOwner),
       pShared(std::make_shared<TShared>()),
       strExePath(qpaths::ExePath()),
-      strMakerSite(qmaker::kSite) {
+      strMakerSite(qmaker::kSite),
+      makerKeys(qsign::MakerKeys().begin(), qsign::MakerKeys().end()) {
   if (pOwner) pHttp = std::make_unique<qnet::THttpClient>(&pShared->bCancelled, DownloadOptions());
   connect(this, &QThread::finished, this, &QObject::deleteLater);
   if (!bCreateSuspended) start();
@@ -58,6 +61,10 @@ void TUpdate::SetMakerSite(const std::string& strSite) { strMakerSite = strSite;
 void TUpdate::SetHttpOptions(const qnet::THttpOptions& options) {
   if (pHttp) pHttp->options = options;
 }
+
+void TUpdate::SetMakerKeys(std::vector<qsign::PublicKey> keys) { makerKeys = std::move(keys); }
+
+void TUpdate::SetNotSignedText(const std::string& strText) { strNotSigned = strText; }
 
 void TUpdate::Start(int nJob) {
   this->nJob = nJob;
@@ -86,9 +93,21 @@ bool TUpdate::Download(const std::string& strUrl, const std::string& strFile) {
   return pHttp && !Cancelled() && pHttp->GetToFile(strUrl, strFile);
 }
 
+bool TUpdate::IsSigned(const std::string& strUrl, const std::string& strFile, qsign::Digest* pDigest) {
+  // The signature is read into memory, and a reply longer than a signature file is cut
+  // off there: the reader refuses it whatever follows.
+  std::string strSignature;
+  const bool bFetched = pHttp && !Cancelled() && pHttp->Get(strUrl + kSignatureSuffix, [&](std::string_view bytes) {
+    if (strSignature.size() + bytes.size() > qsign::kSignatureFileSize) return false;
+    strSignature.append(bytes);
+    return true;
+  });
+  return bFetched && qsign::IsSignedFile(strFile, strSignature, makerKeys, pDigest);
+}
+
 void TUpdate::ShowResult(bool bResult) {
   if (!fnShowMessage) return;
-  const std::string strText = bResult ? "OK" : "FALSE";
+  const std::string strText = bNotSigned ? strNotSigned : bResult ? "OK" : "FALSE";
   QCoreApplication* pApp = QCoreApplication::instance();
   if (!pApp || QThread::currentThread() == pApp->thread()) {
     fnShowMessage(strText, kCaption);
@@ -111,6 +130,7 @@ void TUpdate::ShowResult(bool bResult) {
 }
 
 bool TUpdate::RunUpdate() {
+  bNotSigned = false;
   const auto slash = strExePath.rfind('/');
   if (slash == std::string::npos) return false;
   const std::string strFolder = strExePath.substr(0, slash);
@@ -122,6 +142,11 @@ bool TUpdate::RunUpdate() {
   const std::string strIniUrl = qprofile::GetPrivateProfileString(
       kInfo, "UpdateINI", strMakerSite + std::string(qmaker::kUpdateIniPath), strLocal);
   if (strIniUrl.empty() || !Download(strIniUrl, strRemote)) return false;
+  // Nothing of a description is read before its signature holds.
+  if (!IsSigned(strIniUrl, strRemote)) {
+    bNotSigned = !Cancelled();
+    return false;
+  }
 
   const int nCount = qprofile::GetPrivateProfileInt(kInfo, "UpdateItemCount", 0, strRemote);
   if (nCount <= 0) return false;
@@ -141,8 +166,18 @@ bool TUpdate::RunUpdate() {
     const std::string strData = qprofile::GetPrivateProfileString(strItem, "Data", strDefaultZip, strRemote);
     if (strData.empty()) continue;
     if (!Download(strData, strZip)) return false;
-    // One item that fails to install does not stop the others.
-    InstallArchive(strZip, strFolder);
+    // The archive must be signed and be the very one the signed description names.
+    const std::optional<qsign::Digest> named =
+        qsign::FromHex32(qprofile::GetPrivateProfileString(strItem, "SHA256", "", strRemote));
+    qsign::Digest digest{};
+    if (!IsSigned(strData, strZip, &digest) || !named || digest != *named) {
+      bNotSigned = !Cancelled();
+      return false;
+    }
+    // One item that fails to install does not stop the others; one installed whole is
+    // not installed again, nor an older one over it.
+    if (InstallArchive(strZip, strFolder))
+      qprofile::WritePrivateProfileString(strItem, "Ver", std::to_string(nRemote), strLocal);
   }
   return true;
 }

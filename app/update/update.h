@@ -4,6 +4,15 @@
 // and reports "OK" or "FALSE" in a message box that the GUI thread shows for it. The
 // thread touches no widget.
 //
+// Only what the maker signed is installed (app/update/signature.h): the description and
+// every archive come with a signature at their address with ".sig" appended, and an
+// item's archive must be the one whose SHA-256 the signed description gives it
+// ("SHA256=" beside "Ver=" and "Data="), so an older archive, though signed, is not
+// taken for a newer one. Once an item is installed whole, its version is recorded in
+// the local description, so an older description served again finds nothing newer.
+// A description or archive that fails the check ends the run, its box saying kNotSigned
+// (or the text set in its place) instead of "FALSE"; nothing of it is unpacked.
+//
 // The main window's "Live Update" command:
 //   auto* pUpdate = new TUpdate(true, this);
 //   pUpdate->SetShowMessage(<shows a box with one OK button, no icon>);
@@ -16,13 +25,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/update/signature.h"
 #include "net/http_client.h"
 
 class TUpdate : public QThread {
   Q_OBJECT
 
  public:
+  // The box's text when the run met a description or archive the maker did not sign;
+  // the main window gives it in the user's language.
+  static constexpr char kNotSigned[] = "The update is not signed by the maker and was not installed.";
+
   // Shows a message box and returns when it is closed. Called on the GUI thread, so
   // it may use widgets directly; the update thread waits meanwhile.
   using TShowMessage = std::function<void(const std::string& strText, const std::string& strCaption)>;
@@ -37,15 +52,21 @@ class TUpdate : public QThread {
   void SetMakerSite(const std::string& strSite);
   // Replaces the client's options, its caps included (512 MB and 10 minutes a download).
   void SetHttpOptions(const qnet::THttpOptions& options);
+  // The keys whose signatures are accepted; the maker's (qsign::MakerKeys) unless set.
+  void SetMakerKeys(std::vector<qsign::PublicKey> keys);
+  // The text shown for a run that met something not signed, kNotSigned unless set.
+  void SetNotSignedText(const std::string& strText);
 
   // Stores the job and starts the thread: 1 checks and installs updates, anything
   // else does nothing.
   void Start(int nJob);
   // The thread's body: the run, then its message box, whose closing ends the thread.
   void Execute();
-  // The whole check and install; false when no description could be had or a
-  // download failed.
+  // The whole check and install; false when no description could be had, a download
+  // failed or something was not signed.
   bool RunUpdate();
+  // Whether the last run ended at a description or archive without the maker's signature.
+  bool NotSigned() const { return bNotSigned; }
   // Installs one downloaded archive into the folder through a staging folder, so that
   // a crash leaves the old or the new program; an executable the archive replaces is
   // kept as "<name>.bak" (see qupdate::InstallArchive).
@@ -60,6 +81,9 @@ class TUpdate : public QThread {
   void Cancel();
   bool Cancelled() const;
   bool Download(const std::string& strUrl, const std::string& strFile);
+  // Whether the file downloaded from the address is signed by one of the keys; its
+  // digest receives the file's SHA-256.
+  bool IsSigned(const std::string& strUrl, const std::string& strFile, qsign::Digest* pDigest = nullptr);
   void ShowResult(bool bResult);
 
   std::shared_ptr<TShared> pShared;
@@ -68,5 +92,8 @@ class TUpdate : public QThread {
   // Taken once: replacing the executable renames the running program's file.
   std::string strExePath;
   std::string strMakerSite;
+  std::vector<qsign::PublicKey> makerKeys;
+  std::string strNotSigned = kNotSigned;
+  bool bNotSigned = false;
   TShowMessage fnShowMessage;
 };

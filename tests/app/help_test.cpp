@@ -379,18 +379,21 @@ TEST_F(HelpTest, AboutIsTidyOverTheMainWindow) {
 }
 
 TEST_F(HelpTest, LiveUpdateIsHiddenAndReportsItsRunInABoxOfItsOwn) {
-  // The description on a loopback server lists one item whose version is installed.
+  // The description on a loopback server lists one item, without the maker's signature.
   httplib::Server server;
   int requests = 0;
   server.Get("/update.ini", [&](const httplib::Request&, httplib::Response& res) {
     ++requests;
-    res.set_content("[UpdateInfo]\nUpdateItemCount=1\nUpdateItem[0]=Zunder\n[Zunder]\nVer=3\n", "text/plain");
+    res.set_content("[UpdateInfo]\nUpdateItemCount=1\nUpdateItem[0]=Zunder\n[Zunder]\nVer=4\n", "text/plain");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   ASSERT_GT(port, 0);
   std::thread serving([&] { server.listen_after_bind(); });
   TestDir::Write(BinDir() + "update.ini",
                  "[UpdateInfo]\nUpdateINI=http://127.0.0.1:" + std::to_string(port) + "/update.ini\n[Zunder]\nVer=3\n");
+  // The refusal is told in the user's language.
+  const std::string refused = "Das Update ist nicht vom Hersteller signiert und wurde nicht installiert.";
+  TestDir::Write(BinDir() + "langs/Default.lng", "[TfrmMain]\r\nstrUpdateNotSigned=" + refused + "\r\n");
 
   Start();
   EXPECT_FALSE(window->mniLiveUpdate->isVisible());
@@ -400,7 +403,7 @@ TEST_F(HelpTest, LiveUpdateIsHiddenAndReportsItsRunInABoxOfItsOwn) {
   serving.join();
   EXPECT_EQ(requests, 1);
   ASSERT_EQ(script.messages.size(), 1u);
-  EXPECT_EQ(script.messages[0].text, "OK");
+  EXPECT_EQ(script.messages[0].text, refused);
   EXPECT_EQ(script.messages[0].caption, "dazozodev");
   EXPECT_EQ(script.messages[0].icon, qui::Icon::None);
   EXPECT_EQ(script.messages[0].buttons, qui::Buttons::Ok);

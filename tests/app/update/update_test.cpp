@@ -8,18 +8,25 @@
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "app/update/installer.h"
+#include "app/update/signature.h"
 #include "app/update/update.h"
+#include "net/maker_site.h"
+#include "platform/core/profile.h"
+#include "tests/app/update/test_zip.h"
 #include "tests/support/test_dir.h"
 #include "tests/support/test_server.h"
-#include "tests/app/update/test_zip.h"
+#include "tools/sign/signer.h"
 
 namespace {
 
@@ -38,6 +45,32 @@ bool SpinUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// The maker's key of the tests, and a key the program does not know. Both are made for
+// the run and never kept.
+const qsigner::PrivateKey& MakerKey() {
+  static const qsigner::PrivateKey key = qsigner::PrivateKey::Generate();
+  return key;
+}
+
+const qsigner::PrivateKey& OtherKey() {
+  static const qsigner::PrivateKey key = qsigner::PrivateKey::Generate();
+  return key;
+}
+
+qsign::Digest DigestOf(const std::string& bytes) {
+  qsign::Hasher hasher;
+  hasher.Add(bytes);
+  return hasher.Finish().value();
+}
+
+// The signature file the key makes for the bytes.
+std::string SignatureOf(const std::string& bytes, const qsigner::PrivateKey& key = MakerKey()) {
+  return qsign::WriteSignatureFile(key.Sign(DigestOf(bytes)));
+}
+
+// The line a description gives the archive of these bytes.
+std::string ShaLine(const std::string& zip) { return "SHA256=" + qsign::HexOf(DigestOf(zip)) + "\r\n"; }
+
 struct Shown {
   std::string strText;
   std::string strCaption;
@@ -53,59 +86,93 @@ class UpdateTest : public ScratchTest {
     fs::permissions(exe, fs::perms(0755));
   }
 
-  // A thread owned by the test's owner, with the maker's site on the test server.
+  // A thread owned by the test's owner, with the maker's site on the test server and
+  // the tests' maker key.
   TUpdate* Make(QObject* pOwner) {
     auto* p = new TUpdate(true, pOwner);
     p->SetMakerSite(server.Url("/maker/"));
+    p->SetMakerKeys({MakerKey().Public()});
     return p;
   }
   bool Run() { return Make(&owner)->RunUpdate(); }
 
-  void Remote(const std::string& ini) { server.Serve("/maker/update/update.ini", ini); }
+  // Serves the bytes and, at the address with ".sig" appended, the key's signature.
+  void ServeSigned(const std::string& path, const std::string& bytes) {
+    server.Serve(path, bytes);
+    server.Serve(path + ".sig", SignatureOf(bytes));
+  }
+  void Remote(const std::string& ini) { ServeSigned("/maker/update/update.ini", ini); }
   void Local(const std::string& ini) { TestDir::Write(folder + "/update.ini", ini); }
+  std::string ZipOf(const std::vector<TestEntry>& entries) {
+    const std::string path = dir_ / "made.zip";
+    EXPECT_TRUE(MakeZip(path, entries));
+    return TestDir::Read(path);
+  }
+  // A signed archive; descriptions written after it name it by its SHA-256 (Sha).
   void Archive(const std::string& path, const std::vector<TestEntry>& entries) {
-    const std::string zip = dir_ / "made.zip";
-    ASSERT_TRUE(MakeZip(zip, entries));
-    server.Serve(path, TestDir::Read(zip));
+    const std::string zip = ZipOf(entries);
+    ServeSigned(path, zip);
+    shaLines[path] = ShaLine(zip);
   }
   // An item whose archive at /files/<name>.zip brings <name>.txt.
   void Item(const std::string& name) { Archive("/files/" + name + ".zip", {{name + ".txt", name}}); }
   std::string Installed(const std::string& name) { return TestDir::Read(folder + "/" + name + ".txt"); }
-  std::string Data(const std::string& name) { return "Data=" + server.Url("/files/" + name + ".zip") + "\r\n"; }
+  // The SHA256 line of the archive served at the path; none for one not made.
+  std::string Sha(const std::string& path) { return shaLines.count(path) ? shaLines[path] : ""; }
+  std::string Data(const std::string& name) {
+    return "Data=" + server.Url("/files/" + name + ".zip") + "\r\n" + Sha("/files/" + name + ".zip");
+  }
+  // The version of the item recorded as installed; 0 for none.
+  int InstalledVersion(const std::string& item) {
+    return qprofile::GetPrivateProfileInt(item, "Ver", 0, folder + "/update.ini");
+  }
 
   TestServer server;
   QObject owner;
   std::string folder = dir_ / "bin";
   std::string exe = dir_ / "bin/zunder";
+  std::map<std::string, std::string> shaLines;
 };
 
 TEST_F(UpdateTest, WithoutLocalDescriptionTheMakersAddressesAreUsed) {
-  Remote("[UpdateInfo]\r\nUpdateItemCount=3\r\nUpdateItem[0]=Player\r\nUpdateItem[1]=Skins\r\n"
-         "UpdateItem[2]=Old\r\n"
-         "[Player]\r\nVer=1\r\n" + Data("player") +
-         "[Skins]\r\nVer=2\r\n"
-         "[Old]\r\nVer=0\r\n" + Data("old"));
   Item("player");
   Item("old");
   Archive("/maker/update/update.zip", {{"skins.txt", "skins"}});
+  Remote("[UpdateInfo]\r\nUpdateItemCount=3\r\nUpdateItem[0]=Player\r\nUpdateItem[1]=Skins\r\n"
+         "UpdateItem[2]=Old\r\n"
+         "[Player]\r\nVer=1\r\n" + Data("player") +
+         "[Skins]\r\nVer=2\r\n" + Sha("/maker/update/update.zip") +
+         "[Old]\r\nVer=0\r\n" + Data("old"));
 
   EXPECT_TRUE(Run());
-  EXPECT_EQ(server.Paths(),
-            (std::vector<std::string>{"/maker/update/update.ini", "/files/player.zip", "/maker/update/update.zip"}));
+  EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/maker/update/update.ini", "/maker/update/update.ini.sig",
+                                                      "/files/player.zip", "/files/player.zip.sig",
+                                                      "/maker/update/update.zip", "/maker/update/update.zip.sig"}));
   EXPECT_EQ(Installed("player"), "player");
   EXPECT_EQ(Installed("skins"), "skins");
   EXPECT_FALSE(Exists(folder + "/old.txt"));
   EXPECT_TRUE(TestDir::Read(folder + "/Update/update.ini").starts_with("[UpdateInfo]"));
-  EXPECT_FALSE(Exists(folder + "/update.ini"));
+  // Beside the executable: the versions installed, not the description.
+  EXPECT_EQ(InstalledVersion("Player"), 1);
+  EXPECT_EQ(InstalledVersion("Skins"), 2);
+  EXPECT_EQ(InstalledVersion("Old"), 0);
+  EXPECT_EQ(qprofile::GetPrivateProfileString("UpdateInfo", "UpdateItemCount", "none", folder + "/update.ini"), "none");
+}
+
+TEST_F(UpdateTest, TheMakersDefaultAddressesAreSecure) {
+  for (std::string_view path : {qmaker::kUpdateIniPath, qmaker::kUpdateZipPath}) {
+    const std::string url = std::string(qmaker::kSite) + std::string(path);
+    EXPECT_TRUE(url.starts_with("https://")) << url;
+  }
 }
 
 class ItemCountTest : public UpdateTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(ItemCountTest, NoItemsEndsWithFalseAfterTheDescription) {
-  Remote(std::string("[UpdateInfo]\r\n") + GetParam() + "UpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   Item("a");
+  Remote(std::string("[UpdateInfo]\r\n") + GetParam() + "UpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   EXPECT_FALSE(Run());
-  EXPECT_EQ(server.Paths(), std::vector<std::string>{"/maker/update/update.ini"});
+  EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/maker/update/update.ini", "/maker/update/update.ini.sig"}));
   EXPECT_FALSE(Exists(folder + "/Update/update.zip"));
 }
 
@@ -114,14 +181,15 @@ INSTANTIATE_TEST_SUITE_P(Counts, ItemCountTest,
                                          "UpdateItemCount=some\r\n"));
 
 TEST_F(UpdateTest, EmptyItemKeysAndEmptyDataAreSkipped) {
+  for (const char* name : {"a", "c", "beyond"}) Item(name);
   Remote("[UpdateInfo]\r\nUpdateItemCount=4\r\nUpdateItem[0]=A\r\nUpdateItem[1]=\r\nUpdateItem[2]=C\r\n"
          "UpdateItem[3]=NoData\r\nUpdateItem[4]=Beyond\r\n"
          "[A]\r\nVer=1\r\n" + Data("a") + "[C]\r\nVer=1\r\n" + Data("c") +
          "[NoData]\r\nVer=1\r\nData=\r\n[Beyond]\r\nVer=1\r\n" + Data("beyond"));
-  for (const char* name : {"a", "c", "beyond"}) Item(name);
   EXPECT_TRUE(Run());
   EXPECT_EQ(server.Paths(),
-            (std::vector<std::string>{"/maker/update/update.ini", "/files/a.zip", "/files/c.zip"}));
+            (std::vector<std::string>{"/maker/update/update.ini", "/maker/update/update.ini.sig", "/files/a.zip",
+                                      "/files/a.zip.sig", "/files/c.zip", "/files/c.zip.sig"}));
   EXPECT_EQ(Installed("a"), "a");
   EXPECT_EQ(Installed("c"), "c");
 }
@@ -138,12 +206,13 @@ class VersionTest : public UpdateTest, public testing::WithParamInterface<Versio
 
 TEST_P(VersionTest, OnlyANewerVersionIsInstalled) {
   Local(std::string("[A]\r\nVer=") + GetParam().szLocal + "\r\n");
+  Item("a");
   Remote(std::string("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=") + GetParam().szRemote +
          "\r\n" + Data("a"));
-  Item("a");
   EXPECT_TRUE(Run());
   EXPECT_EQ(Exists(folder + "/a.txt"), GetParam().bInstalled);
-  EXPECT_EQ(server.Paths().size(), GetParam().bInstalled ? 2u : 1u);
+  // The description and its signature, then the archive and its own.
+  EXPECT_EQ(server.Paths().size(), GetParam().bInstalled ? 4u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionTest,
@@ -164,10 +233,10 @@ TEST_F(UpdateTest, LocalDescriptionNamesTheRemoteOne) {
 }
 
 TEST_F(UpdateTest, FailedArchiveDownloadEndsTheRun) {
-  Remote("[UpdateInfo]\r\nUpdateItemCount=3\r\nUpdateItem[0]=A\r\nUpdateItem[1]=Gone\r\nUpdateItem[2]=C\r\n"
-         "[A]\r\nVer=1\r\n" + Data("a") + "[Gone]\r\nVer=1\r\n" + Data("gone") + "[C]\r\nVer=1\r\n" + Data("c"));
   Item("a");
   Item("c");
+  Remote("[UpdateInfo]\r\nUpdateItemCount=3\r\nUpdateItem[0]=A\r\nUpdateItem[1]=Gone\r\nUpdateItem[2]=C\r\n"
+         "[A]\r\nVer=1\r\n" + Data("a") + "[Gone]\r\nVer=1\r\n" + Data("gone") + "[C]\r\nVer=1\r\n" + Data("c"));
   EXPECT_FALSE(Run());
   EXPECT_EQ(Installed("a"), "a");
   EXPECT_FALSE(Exists(folder + "/c.txt"));
@@ -260,16 +329,19 @@ TEST_F(UpdateTest, ArchiveWithoutTheExecutableRestoresIt) {
 
 TEST_F(UpdateTest, EntryThatCannotBeWrittenStopsOnlyItsItem) {
   fs::create_directories(folder + "/third.txt");
-  Remote("[UpdateInfo]\r\nUpdateItemCount=2\r\nUpdateItem[0]=A\r\nUpdateItem[1]=B\r\n"
-         "[A]\r\nVer=1\r\n" + Data("a") + "[B]\r\nVer=1\r\n" + Data("b"));
   Archive("/files/a.zip", {{"one.txt", "1"}, {"two.txt", "2"}, {"third.txt", "3"}, {"four.txt", "4"}});
   Item("b");
+  Remote("[UpdateInfo]\r\nUpdateItemCount=2\r\nUpdateItem[0]=A\r\nUpdateItem[1]=B\r\n"
+         "[A]\r\nVer=1\r\n" + Data("a") + "[B]\r\nVer=1\r\n" + Data("b"));
   EXPECT_TRUE(Run());
   EXPECT_EQ(TestDir::Read(folder + "/one.txt"), "1");
   EXPECT_EQ(TestDir::Read(folder + "/two.txt"), "2");
   EXPECT_FALSE(Exists(folder + "/four.txt"));
   EXPECT_EQ(TestDir::Read(exe), "old exe");
   EXPECT_EQ(Installed("b"), "b");
+  // The item installed in part is tried again by the next run.
+  EXPECT_EQ(InstalledVersion("A"), 0);
+  EXPECT_EQ(InstalledVersion("B"), 1);
 }
 
 TEST_F(UpdateTest, EntryClimbingOutOfTheFolderIsRefused) {
@@ -283,13 +355,178 @@ TEST_F(UpdateTest, EntryClimbingOutOfTheFolderIsRefused) {
 }
 
 TEST_F(UpdateTest, SubFolderEntryIsCreatedWithTheArchivesTime) {
-  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   Archive("/files/a.zip", {{"sub/", ""}, {"sub/dir/file.txt", "deep", DosDate(2018, 7, 8, 9, 10, 12)}});
+  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   EXPECT_TRUE(Run());
   const QFileInfo info(QString::fromStdString(folder + "/sub/dir/file.txt"));
   EXPECT_EQ(TestDir::Read(folder + "/sub/dir/file.txt"), "deep");
   EXPECT_EQ(info.fileTime(QFileDevice::FileModificationTime), QDateTime(QDate(2018, 7, 8), QTime(9, 10, 12)));
 }
+
+// What an update server offers: a description, an archive and their signatures; a
+// missing one is answered 404.
+struct Offer {
+  std::optional<std::string> ini, iniSig, zip, zipSig;
+};
+
+// The installation before an update: version 5 of item A, with the backup of the
+// program an earlier update replaced. The good update brings version 6 of A and a new
+// program; version 4, as the maker once signed it, is what an attacker would serve again.
+class SignedUpdateTest : public UpdateTest {
+ public:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    TestDir::Write(exe + ".bak", "older exe");
+    TestDir::Write(folder + "/a.txt", "a 5");
+    Local("[A]\r\nVer=5\r\n");
+    zip6 = ZipOf({{"zunder", "exe 6"}, {"a.txt", "a 6"}});
+    zip4 = ZipOf({{"zunder", "exe 4"}, {"a.txt", "a 4"}});
+  }
+
+  std::string Description(int nVer, const std::string& sha) {
+    return "[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=" + std::to_string(nVer) +
+           "\r\nData=" + server.Url("/files/a.zip") + "\r\n" + sha;
+  }
+  Offer Signed(int nVer, const std::string& zip) {
+    const std::string ini = Description(nVer, ShaLine(zip));
+    return {ini, SignatureOf(ini), zip, SignatureOf(zip)};
+  }
+  Offer Good() { return Signed(6, zip6); }
+
+  void Serve(const Offer& offer) {
+    const auto serve = [this](const std::string& path, const std::optional<std::string>& bytes) {
+      if (bytes)
+        server.Serve(path, *bytes);
+      else
+        server.Serve(path, "no such page", 404);
+    };
+    serve("/maker/update/update.ini", offer.ini);
+    serve("/maker/update/update.ini.sig", offer.iniSig);
+    serve("/files/a.zip", offer.zip);
+    serve("/files/a.zip.sig", offer.zipSig);
+  }
+
+  // Every file of the installation with its bytes and permissions, the update's work
+  // folder aside.
+  std::map<std::string, std::string> Installation() const {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+      if (it->path() == fs::path(folder) / "Update") {
+        it.disable_recursion_pending();
+        continue;
+      }
+      const std::string perms = std::to_string(int(it->status().permissions()));
+      files[it->path().string()] = it->is_regular_file() ? perms + ":" + TestDir::Read(it->path()) : perms;
+    }
+    return files;
+  }
+
+  std::string zip6, zip4;
+};
+
+// One byte of the archive changed where the archive stays whole: the time of its first
+// entry, in the central directory. Unzipping would take it; only the signature tells.
+std::string Tampered(std::string zip) {
+  const size_t central = zip.find(std::string("PK\x01\x02", 4));
+  EXPECT_NE(central, std::string::npos);
+  zip[central + 12] ^= 0x02;
+  return zip;
+}
+
+TEST_F(SignedUpdateTest, AGoodSignedUpdateInstallsAndRecordsItsVersion) {
+  Serve(Good());
+  TUpdate* p = Make(&owner);
+  EXPECT_TRUE(p->RunUpdate());
+  EXPECT_FALSE(p->NotSigned());
+  EXPECT_EQ(TestDir::Read(exe), "exe 6");
+  EXPECT_EQ(TestDir::Read(exe + ".bak"), "old exe");
+  EXPECT_EQ(TestDir::Read(folder + "/a.txt"), "a 6");
+  EXPECT_EQ(InstalledVersion("A"), 6);
+
+  // Version 4 served again, description and archive as the maker once signed them.
+  const auto installed = Installation();
+  Serve(Signed(4, zip4));
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(Installation(), installed);
+  EXPECT_EQ(server.Paths().back(), "/maker/update/update.ini.sig");
+}
+
+struct AttackCase {
+  const char* szName;
+  // Turns the good update into the attacker's.
+  std::function<void(Offer&, SignedUpdateTest&)> attack;
+  // False: the run found nothing newer than what is installed and said "OK".
+  bool bNotSigned;
+};
+
+void PrintTo(const AttackCase& c, std::ostream* os) { *os << c.szName; }
+
+class UpdateAttackTest : public SignedUpdateTest, public testing::WithParamInterface<AttackCase> {};
+
+TEST_P(UpdateAttackTest, IsRefusedWithNothingChanged) {
+  Offer offer = Good();
+  GetParam().attack(offer, *this);
+  Serve(offer);
+  const auto before = Installation();
+  TUpdate* p = Make(&owner);
+  EXPECT_EQ(p->RunUpdate(), !GetParam().bNotSigned);
+  EXPECT_EQ(p->NotSigned(), GetParam().bNotSigned);
+  EXPECT_EQ(Installation(), before);
+  EXPECT_FALSE(Exists(qupdate::StagingFolder(folder)));
+}
+
+const AttackCase kAttacks[] = {
+    {"archive with one byte changed", [](Offer& o, SignedUpdateTest&) { o.zip = Tampered(*o.zip); }, true},
+    {"signed description naming an unsigned archive", [](Offer& o, SignedUpdateTest&) { o.zipSig.reset(); }, true},
+    {"description without its signature", [](Offer& o, SignedUpdateTest&) { o.iniSig.reset(); }, true},
+    {"description signed by another key",
+     [](Offer& o, SignedUpdateTest&) { o.iniSig = SignatureOf(*o.ini, OtherKey()); }, true},
+    {"archive signed by another key", [](Offer& o, SignedUpdateTest&) { o.zipSig = SignatureOf(*o.zip, OtherKey()); },
+     true},
+    {"another key's signature under the maker's key id",
+     [](Offer& o, SignedUpdateTest&) {
+       qsign::SignatureFile file = *qsign::ReadSignatureFile(SignatureOf(*o.zip, OtherKey()));
+       file.keyId = *qsign::KeyIdOf(MakerKey().Public());
+       o.zipSig = qsign::WriteSignatureFile(file);
+     },
+     true},
+    {"the maker's signature of another file", [](Offer& o, SignedUpdateTest&) { o.zipSig = o.iniSig; }, true},
+    {"description changed after signing",
+     [](Offer& o, SignedUpdateTest& t) { o.ini = t.Description(7, ShaLine(*o.zip)); }, true},
+    {"signed description that names no digest for its archive",
+     [](Offer& o, SignedUpdateTest& t) {
+       o.ini = t.Description(6, "");
+       o.iniSig = SignatureOf(*o.ini);
+     },
+     true},
+    {"older signed archive under the newer description",
+     [](Offer& o, SignedUpdateTest& t) {
+       o.zip = t.zip4;
+       o.zipSig = SignatureOf(t.zip4);
+     },
+     true},
+    {"older signed description with its archive", [](Offer& o, SignedUpdateTest& t) { o = t.Signed(4, t.zip4); },
+     false},
+    {"garbage signature file", [](Offer& o, SignedUpdateTest&) { o.zipSig = std::string(122, '\xff'); }, true},
+    {"empty signature file", [](Offer& o, SignedUpdateTest&) { o.iniSig = ""; }, true},
+    {"signature file with a byte more", [](Offer& o, SignedUpdateTest&) { *o.zipSig += "\n"; }, true},
+    {"signature reply of a megabyte", [](Offer& o, SignedUpdateTest&) { o.zipSig = std::string(1 << 20, 'q'); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Attacks, UpdateAttackTest, testing::ValuesIn(kAttacks),
+                         [](const testing::TestParamInfo<AttackCase>& info) {
+                           std::string name;
+                           bool bUpper = true;
+                           for (const char c : std::string(info.param.szName)) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) {
+                               bUpper = true;
+                               continue;
+                             }
+                             name += bUpper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+                             bUpper = false;
+                           }
+                           return name;
+                         });
 
 // Runs the program with its arguments; its wait status, what it printed in out, and -1
 // when it cannot be started at all.
@@ -434,15 +671,19 @@ class UpdateThreadTest : public UpdateTest {
 };
 
 TEST_F(UpdateThreadTest, RunEndsWithItsMessageBoxAndTheThreadGoes) {
+  enum class Served { kNothing, kUnsigned, kSigned };
   struct Case {
-    bool bServed;
+    Served served;
     const char* szText;
   };
-  for (const Case& c : {Case{false, "FALSE"}, Case{true, "OK"}}) {
+  Item("a");
+  const std::string ini = "[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a");
+  for (const Case& c :
+       {Case{Served::kNothing, "FALSE"}, Case{Served::kUnsigned, TUpdate::kNotSigned}, Case{Served::kSigned, "OK"}}) {
     SCOPED_TRACE(c.szText);
     shown.clear();
-    if (c.bServed) Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
-    Item("a");
+    if (c.served == Served::kUnsigned) server.Serve("/maker/update/update.ini", ini);
+    if (c.served == Served::kSigned) Remote(ini);
     QPointer<TUpdate> p = Started(1, &owner);
     ASSERT_TRUE(SpinUntil([&] { return p.isNull(); }));
     ASSERT_EQ(shown.size(), 1u);
@@ -450,7 +691,7 @@ TEST_F(UpdateThreadTest, RunEndsWithItsMessageBoxAndTheThreadGoes) {
     EXPECT_EQ(shown[0].strCaption, "dazozodev");
     EXPECT_TRUE(shown[0].bOnGuiThread);
     EXPECT_TRUE(shown[0].bThreadRunning);
-    EXPECT_EQ(Exists(folder + "/a.txt"), c.bServed);
+    EXPECT_EQ(Exists(folder + "/a.txt"), c.served == Served::kSigned);
   }
 }
 
@@ -474,8 +715,8 @@ TEST_F(UpdateThreadTest, OwnersEndCancelsARunningTransfer) {
 }
 
 TEST_F(UpdateThreadTest, OwnersEndWhileTheBoxIsOpen) {
-  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   Item("a");
+  Remote("[UpdateInfo]\r\nUpdateItemCount=1\r\nUpdateItem[0]=A\r\n[A]\r\nVer=1\r\n" + Data("a"));
   auto* pOwner = new QObject;
   QPointer<TUpdate> p = Started(1, pOwner);
   onShow = [&] { delete pOwner; };
