@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libmpv-dev libcurl4-openssl-dev libssl-dev libminizip-dev zlib1g-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcpp-httplib-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # The real servers of tests/realworld; their system services are not used.
+  nginx-light icecast2 vlc-bin vlc-plugin-base ffmpeg
 )
 
 BUILD_DIR=${QUILLON_BUILD_DIR:-build}
