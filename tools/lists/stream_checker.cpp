@@ -42,6 +42,8 @@ bool StreamChecker::Start(QString* error) {
     if (!worker->core) return false;
     worker->timer = new QTimer(this);
     worker->timer->setSingleShot(true);
+    // A coarse timer may fire a little early: a channel gets all of its seconds.
+    worker->timer->setTimerType(Qt::PreciseTimer);
     Worker* w = worker.get();
     connect(w->timer, &QTimer::timeout, this, [this, w] {
       if (!w->index) return;
