@@ -1,0 +1,298 @@
+#include "guide/xmltv_reader.h"
+
+#include <expat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "guide/xmltv_time.h"
+
+namespace qguide {
+namespace {
+
+// What the element at depth 2 is.
+enum class Kind { Other, Channel, Programme };
+
+const char* Attribute(const char** atts, const char* name) {
+  for (; *atts; atts += 2)
+    if (!std::strcmp(atts[0], name)) return atts[1];
+  return nullptr;
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// After a cut at a byte count: drops a character whose last bytes were cut off.
+void CutToCharacter(std::string& s) {
+  size_t start = s.size();
+  while (start > 0 && s.size() - start < 3 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return s.clear();
+  const auto lead = static_cast<unsigned char>(s[start - 1]);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (s.size() - (start - 1) < length) s.resize(start - 1);
+}
+
+void TrimEnd(std::string& s) {
+  while (!s.empty() && Blank(s.back())) s.pop_back();
+}
+
+}  // namespace
+
+struct XmltvReader::Impl {
+  explicit Impl(XmltvHandler& h) : handler(h), parser(XML_ParserCreate(nullptr)) {
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, &Impl::Start, &Impl::End);
+  }
+  ~Impl() {
+    XML_ParserFree(parser);
+    if (gzipOpen) inflateEnd(&zs);
+  }
+
+  void Fail(std::string text) {
+    if (failed) return;
+    failed = true;
+    error = std::move(text);
+  }
+
+  // Texts are taken only while an element of interest is open: expat then hands its
+  // character data over, and costs nothing for the rest.
+  void Capture(std::string* into, size_t bound) {
+    into->clear();
+    capture = into;
+    captureBound = bound;
+    captureCut = false;
+    XML_SetCharacterDataHandler(parser, &Impl::Text);
+  }
+
+  void EndCapture() {
+    if (captureCut) CutToCharacter(*capture);
+    TrimEnd(*capture);
+    if (kind == Kind::Channel && capture->empty()) channel.names.pop_back();
+    capture = nullptr;
+    XML_SetCharacterDataHandler(parser, nullptr);
+  }
+
+  static void Text(void* data, const char* s, int length) {
+    auto& r = *static_cast<Impl*>(data);
+    std::string& into = *r.capture;
+    std::string_view text(s, size_t(length));
+    if (into.empty())
+      while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
+    const size_t room = r.captureBound - into.size();
+    if (text.size() > room) {
+      text = text.substr(0, room);
+      r.captureCut = true;
+    }
+    into.append(text);
+  }
+
+  static void Start(void* data, const char* name, const char** atts) {
+    auto& r = *static_cast<Impl*>(data);
+    ++r.depth;
+    if (r.depth == 1) {
+      r.rootSeen = true;
+      if (std::strcmp(name, "tv") != 0) {
+        r.Fail(std::string("The file is not an XMLTV guide: it starts with <") + name + ">, not <tv>.");
+        XML_StopParser(r.parser, XML_FALSE);
+      }
+    } else if (r.depth == 2) {
+      r.StartItem(name, atts);
+    } else if (r.depth == 3 && r.kind == Kind::Channel) {
+      if (!std::strcmp(name, "display-name") && r.channel.names.size() < kMaxNames) {
+        r.channel.names.emplace_back();
+        r.Capture(&r.channel.names.back(), kMaxNameBytes);
+      }
+    } else if (r.depth == 3 && r.kind == Kind::Programme) {
+      r.StartField(name);
+    }
+  }
+
+  void StartItem(const char* name, const char** atts) {
+    kind = Kind::Other;
+    if (!std::strcmp(name, "channel")) {
+      const char* id = Attribute(atts, "id");
+      if (!id || !*id || std::strlen(id) > kMaxIdBytes) return;
+      kind = Kind::Channel;
+      channel.id = id;
+      channel.names.clear();
+    } else if (!std::strcmp(name, "programme")) {
+      const char* id = Attribute(atts, "channel");
+      if (!id || !handler.WantsProgrammesOf(id)) return;
+      const char* start = Attribute(atts, "start");
+      const std::optional<std::int64_t> at = ParseXmltvTime(start ? start : "");
+      if (!at) {
+        ++skipped;
+        return;
+      }
+      const char* stop = Attribute(atts, "stop");
+      kind = Kind::Programme;
+      programme.channel = id;
+      programme.start = *at;
+      programme.stop = stop ? ParseXmltvTime(stop) : std::nullopt;
+      for (std::string* field : {&programme.title, &programme.subTitle, &programme.desc, &programme.category})
+        field->clear();
+      std::fill(std::begin(seen), std::end(seen), false);
+    }
+  }
+
+  // The first of each text element is taken.
+  void StartField(const char* name) {
+    static const struct {
+      const char* name;
+      std::string XmltvProgramme::*field;
+      size_t bound;
+    } kFields[] = {{"title", &XmltvProgramme::title, kMaxTitleBytes},
+                   {"sub-title", &XmltvProgramme::subTitle, kMaxTitleBytes},
+                   {"desc", &XmltvProgramme::desc, kMaxDescBytes},
+                   {"category", &XmltvProgramme::category, kMaxCategoryBytes}};
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+      if (std::strcmp(name, kFields[i].name) != 0) continue;
+      if (!seen[i]) {
+        seen[i] = true;
+        Capture(&(programme.*kFields[i].field), kFields[i].bound);
+      }
+      return;
+    }
+  }
+
+  static void End(void* data, const char*) {
+    auto& r = *static_cast<Impl*>(data);
+    if (r.depth == 3 && r.capture) r.EndCapture();
+    if (r.depth == 2) {
+      if (r.kind == Kind::Channel) r.handler.OnChannel(r.channel);
+      if (r.kind == Kind::Programme) r.handler.OnProgramme(r.programme);
+      r.kind = Kind::Other;
+    }
+    --r.depth;
+  }
+
+  void Parse(const char* bytes, size_t size, bool final) {
+    do {
+      const int piece = int(std::min<size_t>(size, INT_MAX));
+      fed += piece;
+      if (XML_Parse(parser, bytes, piece, final && size_t(piece) == size) != XML_STATUS_OK)
+        return ParseFailed(final && size_t(piece) == size);
+      bytes += piece;
+      size -= size_t(piece);
+    } while (size > 0);
+    // Expat keeps an unfinished piece of markup until its end comes; the index of the
+    // event it stands at tells how much that is.
+    const XML_Index at = XML_GetCurrentByteIndex(parser);
+    if (at >= 0 && fed - at > kMaxPending)
+      Fail("The guide holds a piece of markup larger than 8 MB; it cannot be read as a guide.");
+  }
+
+  void ParseFailed(bool final) {
+    if (failed) return;  // stopped by a handler, which said why
+    const XML_Error code = XML_GetErrorCode(parser);
+    const std::string line = std::to_string(XML_GetCurrentLineNumber(parser));
+    const bool unfinished = code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
+                            code == XML_ERROR_PARTIAL_CHAR || code == XML_ERROR_UNCLOSED_CDATA_SECTION;
+    if (final && unfinished && fed == 0)
+      Fail("The guide is empty.");
+    else if (final && unfinished)
+      Fail("The guide is cut short: it ends at line " + line + " before its elements are closed.");
+    else
+      Fail("The guide is not valid XML: " + std::string(XML_ErrorString(code)) + " at line " + line + ", column " +
+           std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ".");
+  }
+
+  // Compressed bytes, inflated as they come; one member after another.
+  void Inflate(const char* bytes, size_t size) {
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    zs.avail_in = uInt(size);
+    do {
+      if (memberEnded) {
+        inflateReset(&zs);
+        memberEnded = false;
+      }
+      zs.next_out = reinterpret_cast<Bytef*>(out.data());
+      zs.avail_out = uInt(out.size());
+      const int rc = inflate(&zs, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return Fail("The guide's compressed data is damaged.");
+      memberEnded = rc == Z_STREAM_END;
+      Parse(out.data(), out.size() - zs.avail_out, false);
+      if (failed) return;
+    } while (zs.avail_in > 0 || zs.avail_out == 0);
+  }
+
+  void Take(const char* bytes, size_t size) {
+    if (gzip)
+      Inflate(bytes, size);
+    else
+      Parse(bytes, size, false);
+  }
+
+  XmltvHandler& handler;
+  XML_Parser parser;
+  std::string error;
+  bool failed = false;
+  bool rootSeen = false;
+  int depth = 0;
+  Kind kind = Kind::Other;
+  XmltvChannel channel;
+  XmltvProgramme programme;
+  bool seen[4] = {};
+  std::string* capture = nullptr;
+  size_t captureBound = 0;
+  bool captureCut = false;
+  std::uint64_t skipped = 0;
+  std::int64_t fed = 0;
+  // The first bytes, until they tell whether the guide is compressed.
+  std::string head;
+  bool formatKnown = false;
+  bool gzip = false;
+  bool gzipOpen = false;
+  bool memberEnded = false;
+  z_stream zs{};
+  std::string out = std::string(size_t(1) << 18, '\0');
+};
+
+XmltvReader::XmltvReader(XmltvHandler& handler) : impl_(std::make_unique<Impl>(handler)) {}
+XmltvReader::~XmltvReader() = default;
+
+bool XmltvReader::Feed(std::string_view bytes) {
+  Impl& r = *impl_;
+  if (r.failed) return false;
+  if (!r.formatKnown) {
+    const size_t take = std::min(bytes.size(), size_t(2) - r.head.size());
+    r.head.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (r.head.size() < 2) return true;
+    r.formatKnown = true;
+    r.gzip = r.head == "\x1f\x8b";
+    if (r.gzip) {
+      if (inflateInit2(&r.zs, 16 + MAX_WBITS) != Z_OK) {
+        r.Fail("There is not enough memory to read the guide.");
+        return false;
+      }
+      r.gzipOpen = true;
+    }
+    r.Take(r.head.data(), r.head.size());
+  }
+  while (!bytes.empty() && !r.failed) {
+    // zlib counts its input in 32 bits.
+    const size_t piece = std::min<size_t>(bytes.size(), size_t(1) << 30);
+    r.Take(bytes.data(), piece);
+    bytes.remove_prefix(piece);
+  }
+  return !r.failed;
+}
+
+bool XmltvReader::Finish() {
+  Impl& r = *impl_;
+  if (r.failed) return false;
+  if (!r.formatKnown) {
+    r.formatKnown = true;
+    r.Parse(r.head.data(), r.head.size(), false);
+  }
+  if (r.gzip && !r.memberEnded) r.Fail("The guide's compressed data is cut short.");
+  if (!r.failed) r.Parse(nullptr, 0, true);
+  return !r.failed;
+}
+
+const std::string& XmltvReader::Error() const { return impl_->error; }
+std::uint64_t XmltvReader::Skipped() const { return impl_->skipped; }
+
+}  // namespace qguide
