@@ -4,7 +4,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <tuple>
 #include <unordered_map>
@@ -17,19 +21,58 @@
 namespace qguide {
 namespace {
 
-// Texts, each kept once, in chunks that never move, so the map of those already kept
-// can point into them. A text never straddles two chunks: its offset is its chunk's
-// number times the chunk size plus its place there.
+// Texts, each kept once, in chunks that never move. A text never straddles two chunks:
+// its offset is its chunk's number times the chunk size plus its place there.
+//
+// Those already kept are found through an open-addressed table of their offsets and
+// hashes: a lookup costs one visit to the table and, when the hash agrees, one to the
+// text. std::unordered_map (a node and a bucket a lookup) and QHash (no stored hash)
+// made the whole build a third slower. Each kind of text has a table of its own, so
+// the few categories and titles stay in the processor's cache.
 class StringPool {
  public:
   static constexpr size_t kChunk = size_t(1) << 20;
+  enum Kind { kTitle, kSubTitle, kDesc, kCategory, kChannel, kKinds };
 
-  StringPool() { chunks_.push_back(std::make_unique<char[]>(kChunk)), used_ = 1; }  // "" at 0
+  StringPool() {
+    chunks_.push_back(std::make_unique<char[]>(kChunk));
+    used_ = 1;  // "" at 0
+    for (Table& t : tables_) t.cells.resize(1024);
+  }
 
   // The text's offset; false when the pool would pass what an offset can reach.
-  bool Add(std::string_view text, std::uint32_t& offset) {
+  bool Add(Kind kind, std::string_view text, std::uint32_t& offset) {
     if (text.empty()) return offset = 0, true;
-    if (const auto found = known_.find(text); found != known_.end()) return offset = found->second, true;
+    Table& t = tables_[kind];
+    const std::uint64_t hash = std::hash<std::string_view>()(text);
+    const std::uint32_t tag = std::uint32_t(hash >> 32) | 1;  // 0 marks a free slot
+    size_t mask = t.cells.size() - 1, at = size_t(hash) & mask;
+    for (; t.cells[at].tag; at = (at + 1) & mask)
+      if (t.cells[at].tag == tag && Text(t.cells[at].offset) == text) return offset = t.cells[at].offset, true;
+    if (!Append(text, offset)) return false;
+    t.cells[at] = {tag, offset};
+    if (++t.used * 10 > t.cells.size() * 7) Grow(t);
+    return true;
+  }
+
+  std::uint64_t Size() const { return (chunks_.size() - 1) * kChunk + used_; }
+
+  bool Put(const qpaths::ByteSink& put) const {
+    for (size_t i = 0; i < chunks_.size(); ++i)
+      if (!put(std::string_view(chunks_[i].get(), i + 1 < chunks_.size() ? kChunk : used_))) return false;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t tag = 0, offset = 0;
+  };
+  struct Table {
+    std::vector<Slot> cells;
+    size_t used = 0;
+  };
+
+  bool Append(std::string_view text, std::uint32_t& offset) {
     char length[5];
     size_t lengthBytes = 0;
     for (size_t n = text.size(); lengthBytes == 0 || n; n >>= 7)
@@ -44,22 +87,34 @@ class StringPool {
     std::copy(text.begin(), text.end(), at + lengthBytes);
     offset = std::uint32_t((chunks_.size() - 1) * kChunk + used_);
     used_ += lengthBytes + text.size();
-    known_.emplace(std::string_view(at + lengthBytes, text.size()), offset);
     return true;
   }
 
-  std::uint64_t Size() const { return (chunks_.size() - 1) * kChunk + used_; }
-
-  bool Put(const qpaths::ByteSink& put) const {
-    for (size_t i = 0; i < chunks_.size(); ++i)
-      if (!put(std::string_view(chunks_[i].get(), i + 1 < chunks_.size() ? kChunk : used_))) return false;
-    return true;
+  std::string_view Text(std::uint32_t offset) const {
+    const char* at = chunks_[offset / kChunk].get() + offset % kChunk;
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto b = static_cast<unsigned char>(*at++);
+      length |= size_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) return {at, length};
+    }
   }
 
- private:
+  void Grow(Table& t) {
+    std::vector<Slot> old(t.cells.size() * 2);
+    old.swap(t.cells);
+    const size_t mask = t.cells.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.tag) continue;
+      size_t at = size_t(std::hash<std::string_view>()(Text(s.offset))) & mask;
+      while (t.cells[at].tag) at = (at + 1) & mask;
+      t.cells[at] = s;
+    }
+  }
+
   std::vector<std::unique_ptr<char[]>> chunks_;
   size_t used_ = 0;
-  std::unordered_map<std::string_view, std::uint32_t> known_;
+  Table tables_[kKinds];
 };
 
 struct GuideChannel {
@@ -73,8 +128,23 @@ struct GuideChannel {
 struct Entry {
   std::int64_t start, stop;
   std::uint32_t channel, seq;
-  std::uint32_t title, subTitle, desc, category;
+  std::uint32_t texts[4];  // title, sub-title, desc, category
 };
+
+// Programmes on their way from the reader to the pool: the reader fills one batch while
+// the pool's thread takes in the one before, so parsing and pooling run side by side
+// on two cores. Their texts lie one after the other in text.
+struct Batch {
+  struct Item {
+    std::int64_t start, stop;
+    std::uint32_t channel;
+    std::uint32_t ends[4];  // where each text ends in text
+  };
+  std::vector<Item> items;
+  std::string text;
+};
+constexpr size_t kBatchItems = 2048;
+constexpr int kBatches = 4;
 
 constexpr char kPadding[8] = {};
 
@@ -90,7 +160,12 @@ std::string_view Bytes(const std::vector<T>& items) {
 }  // namespace
 
 struct IndexBuilder::Impl : XmltvHandler {
-  Impl() : reader(*this) { timer.start(); }
+  Impl() : reader(*this) {
+    timer.start();
+    for (int i = 1; i < kBatches; ++i) empty.push_back(std::make_unique<Batch>());
+    worker = std::thread([this] { Pool(); });
+  }
+  ~Impl() override { Close(); }
 
   void OnChannel(const XmltvChannel& channel) override {
     auto at = byId.find(channel.id);
@@ -112,17 +187,72 @@ struct IndexBuilder::Impl : XmltvHandler {
   }
 
   void OnProgramme(const XmltvProgramme& p) override {
-    if (failed) return;
     const std::int64_t stop = p.stop.value_or(format::kOpenEnd);
     if (stop <= p.start) return void(++dropped);
-    Entry e{p.start, stop, current, std::uint32_t(entries.size()), 0, 0, 0, 0};
-    if (entries.size() >= std::numeric_limits<std::uint32_t>::max() || !pool.Add(p.title, e.title) ||
-        !pool.Add(p.subTitle, e.subTitle) || !pool.Add(p.desc, e.desc) || !pool.Add(p.category, e.category)) {
-      failed = true;
-      return;
-    }
     ++channels[current].programmes;
-    entries.push_back(e);
+    Batch& b = *filling;
+    Batch::Item& item = b.items.emplace_back(Batch::Item{p.start, stop, current, {}});
+    const std::string* texts[] = {&p.title, &p.subTitle, &p.desc, &p.category};
+    for (size_t i = 0; i < 4; ++i) item.ends[i] = std::uint32_t((b.text += *texts[i]).size());
+    if (b.items.size() == kBatchItems) Hand();
+  }
+
+  // Passes the filled batch to the pool's thread and takes an empty one, waiting while
+  // the pool is behind.
+  void Hand() {
+    std::unique_lock lock(mutex);
+    full.push_back(std::move(filling));
+    changed.notify_all();
+    changed.wait(lock, [&] { return !empty.empty(); });
+    filling = std::move(empty.back());
+    empty.pop_back();
+    filling->items.clear();
+    filling->text.clear();
+  }
+
+  // The pool's thread: takes in batches in the order they were filled until Close.
+  void Pool() {
+    for (;;) {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return !full.empty() || closed; });
+      if (full.empty()) return;
+      std::unique_ptr<Batch> b = std::move(full.front());
+      full.pop_front();
+      lock.unlock();
+      if (!failed) Take(*b);
+      lock.lock();
+      empty.push_back(std::move(b));
+      changed.notify_all();
+    }
+  }
+
+  void Take(const Batch& b) {
+    static constexpr StringPool::Kind kKinds[] = {StringPool::kTitle, StringPool::kSubTitle, StringPool::kDesc,
+                                                  StringPool::kCategory};
+    std::uint32_t from = 0;
+    for (const Batch::Item& item : b.items) {
+      Entry e{item.start, item.stop, item.channel, std::uint32_t(entries.size()), {}};
+      for (size_t i = 0; i < 4; ++i) {
+        const std::string_view text = std::string_view(b.text).substr(from, item.ends[i] - from);
+        from = item.ends[i];
+        if (!pool.Add(kKinds[i], text, e.texts[i])) failed = true;
+      }
+      if (entries.size() == std::numeric_limits<std::uint32_t>::max()) failed = true;
+      if (failed) return;
+      entries.push_back(e);
+    }
+  }
+
+  // Hands over the last batch and waits for the pool's thread to take it in.
+  void Close() {
+    if (!worker.joinable()) return;
+    {
+      std::lock_guard lock(mutex);
+      if (!filling->items.empty()) full.push_back(std::move(filling));
+      closed = true;
+    }
+    changed.notify_all();
+    worker.join();
   }
 
   // Sorts the programmes by channel and start, and settles their stops.
@@ -149,9 +279,9 @@ struct IndexBuilder::Impl : XmltvHandler {
     size_t next = 0;
     for (const std::uint32_t i : order) {
       format::Channel c{0, std::uint32_t(names.size()), 0, std::uint32_t(next), 0};
-      if (!pool.Add(channels[i].id, c.id)) return false;
+      if (!pool.Add(StringPool::kChannel, channels[i].id, c.id)) return false;
       for (const std::string& name : channels[i].names)
-        if (!pool.Add(name, names.emplace_back())) return false;
+        if (!pool.Add(StringPool::kChannel, name, names.emplace_back())) return false;
       c.names = std::uint32_t(names.size()) - c.firstName;
       while (next < entries.size() && entries[next].channel == table.size()) ++next;
       c.programmes = std::uint32_t(next) - c.firstProgramme;
@@ -182,7 +312,7 @@ struct IndexBuilder::Impl : XmltvHandler {
         batch.clear();
         for (size_t j = i; j < std::min(entries.size(), i + 8192); ++j) {
           const Entry& e = entries[j];
-          batch.push_back({e.start, e.stop, e.title, e.subTitle, e.desc, e.category});
+          batch.push_back({e.start, e.stop, e.texts[0], e.texts[1], e.texts[2], e.texts[3]});
         }
         if (!put(Bytes(batch))) return false;
       }
@@ -192,13 +322,23 @@ struct IndexBuilder::Impl : XmltvHandler {
 
   XmltvReader reader;
   QElapsedTimer timer;
+  // The reader's side: the guide's channels, and the batch being filled.
   std::deque<GuideChannel> channels;
   std::unordered_map<std::string_view, std::uint32_t> byId;
   std::uint32_t current = 0;
+  std::uint64_t dropped = 0;
+  std::unique_ptr<Batch> filling = std::make_unique<Batch>();
+  // Between the two.
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::unique_ptr<Batch>> full;
+  std::vector<std::unique_ptr<Batch>> empty;
+  bool closed = false;
+  // The pool's side, the reader's again once Close has returned.
   std::vector<Entry> entries;
   StringPool pool;
-  std::uint64_t dropped = 0;
-  bool failed = false;
+  std::atomic<bool> failed = false;
+  std::thread worker;
 };
 
 IndexBuilder::IndexBuilder() : impl_(std::make_unique<Impl>()) {}
@@ -209,7 +349,9 @@ bool IndexBuilder::Feed(std::string_view bytes) { return !impl_->failed && impl_
 BuildResult IndexBuilder::Finish(const std::string& indexFile) {
   Impl& b = *impl_;
   BuildResult result;
-  if (!b.reader.Finish()) {
+  const bool read = b.reader.Finish();
+  b.Close();
+  if (!read) {
     result.error = b.reader.Error();
     return result;
   }
