@@ -43,6 +43,7 @@ struct XmltvReader::Impl {
   explicit Impl(XmltvHandler& h) : handler(h), parser(XML_ParserCreate(nullptr)) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &Impl::Start, &Impl::End);
+    XML_SetCharacterDataHandler(parser, &Impl::Text);
   }
   ~Impl() {
     XML_ParserFree(parser);
@@ -55,14 +56,12 @@ struct XmltvReader::Impl {
     error = std::move(text);
   }
 
-  // Texts are taken only while an element of interest is open: expat then hands its
-  // character data over, and costs nothing for the rest.
+  // Texts are taken only while an element of interest is open.
   void Capture(std::string* into, size_t bound) {
     into->clear();
     capture = into;
     captureBound = bound;
     captureCut = false;
-    XML_SetCharacterDataHandler(parser, &Impl::Text);
   }
 
   void EndCapture() {
@@ -70,11 +69,12 @@ struct XmltvReader::Impl {
     TrimEnd(*capture);
     if (kind == Kind::Channel && capture->empty()) channel.names.pop_back();
     capture = nullptr;
-    XML_SetCharacterDataHandler(parser, nullptr);
   }
 
   static void Text(void* data, const char* s, int length) {
     auto& r = *static_cast<Impl*>(data);
+    ++r.events;
+    if (!r.capture) return;
     std::string& into = *r.capture;
     std::string_view text(s, size_t(length));
     if (into.empty())
@@ -89,6 +89,7 @@ struct XmltvReader::Impl {
 
   static void Start(void* data, const char* name, const char** atts) {
     auto& r = *static_cast<Impl*>(data);
+    ++r.events;
     ++r.depth;
     if (r.depth == 1) {
       r.rootSeen = true;
@@ -158,6 +159,7 @@ struct XmltvReader::Impl {
 
   static void End(void* data, const char*) {
     auto& r = *static_cast<Impl*>(data);
+    ++r.events;
     if (r.depth == 3 && r.capture) r.EndCapture();
     if (r.depth == 2) {
       if (r.kind == Kind::Channel) r.handler.OnChannel(r.channel);
@@ -170,17 +172,18 @@ struct XmltvReader::Impl {
   void Parse(const char* bytes, size_t size, bool final) {
     do {
       const int piece = int(std::min<size_t>(size, INT_MAX));
+      const std::uint64_t eventsBefore = events;
       fed += piece;
       if (XML_Parse(parser, bytes, piece, final && size_t(piece) == size) != XML_STATUS_OK)
         return ParseFailed(final && size_t(piece) == size);
+      // Expat holds an unfinished piece of markup until its end comes: bytes that
+      // brought no event at all are what it holds.
+      quiet = events == eventsBefore ? quiet + piece : 0;
+      if (quiet > kMaxPending)
+        return Fail("The guide holds a piece of markup larger than 8 MB; it cannot be read as a guide.");
       bytes += piece;
       size -= size_t(piece);
     } while (size > 0);
-    // Expat keeps an unfinished piece of markup until its end comes; the index of the
-    // event it stands at tells how much that is.
-    const XML_Index at = XML_GetCurrentByteIndex(parser);
-    if (at >= 0 && fed - at > kMaxPending)
-      Fail("The guide holds a piece of markup larger than 8 MB; it cannot be read as a guide.");
   }
 
   void ParseFailed(bool final) {
@@ -239,6 +242,9 @@ struct XmltvReader::Impl {
   bool captureCut = false;
   std::uint64_t skipped = 0;
   std::int64_t fed = 0;
+  // Events (elements and text) so far, and the bytes read since the last one.
+  std::uint64_t events = 0;
+  std::int64_t quiet = 0;
   // The first bytes, until they tell whether the guide is compressed.
   std::string head;
   bool formatKnown = false;

@@ -3,7 +3,8 @@
 // plain or gzip-compressed, told apart by the bytes themselves) and hands over each
 // channel and each programme as soon as its element ends. It never holds the guide:
 // what it keeps is one channel or programme at a time, each text cut to a bound, and
-// expat's buffer, which may not hold more than kMaxPending bytes of one piece of markup.
+// expat's buffer, which may not hold more than about kMaxPending bytes of one piece of
+// markup (a tag, a comment).
 //
 // Read: <tv> holds <channel id> with <display-name>s, then <programme start stop
 // channel> with <title>, <sub-title>, <desc> and <category>; the first of each is

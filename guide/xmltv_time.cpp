@@ -24,7 +24,7 @@ std::optional<std::int64_t> ParseXmltvTime(std::string_view text) {
   // The year, then whole pairs of month, day, hour, minute and second.
   if (length < 4 || length % 2) return std::nullopt;
   int parts[6] = {Digits(text, 0, 4), 1, 1, 0, 0, 0};
-  for (size_t i = 1; 2 + 2 * i <= length; ++i) parts[i] = Digits(text, 2 + 2 * i, 2);
+  for (size_t i = 1; 4 + 2 * i <= length; ++i) parts[i] = Digits(text, 2 + 2 * i, 2);
   std::string_view rest = text.substr(length);
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   int offset = 0;
