@@ -169,13 +169,12 @@ struct XmltvReader::Impl {
     --r.depth;
   }
 
-  void Parse(const char* bytes, size_t size, bool final) {
+  void Parse(const char* bytes, size_t size) {
     do {
       const int piece = int(std::min<size_t>(size, INT_MAX));
       const std::uint64_t eventsBefore = events;
       fed += piece;
-      if (XML_Parse(parser, bytes, piece, final && size_t(piece) == size) != XML_STATUS_OK)
-        return ParseFailed(final && size_t(piece) == size);
+      if (XML_Parse(parser, bytes, piece, XML_FALSE) != XML_STATUS_OK) return ParseFailed(false);
       // Expat holds an unfinished piece of markup until its end comes: bytes that
       // brought no event at all are what it holds.
       quiet = events == eventsBefore ? quiet + piece : 0;
@@ -186,15 +185,32 @@ struct XmltvReader::Impl {
     } while (size > 0);
   }
 
+  static bool Unfinished(XML_Error code) {
+    return code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR ||
+           code == XML_ERROR_UNCLOSED_CDATA_SECTION;
+  }
+
+  // The text has ended, whole or where its compression failed: expat reads what it
+  // still holds (it may wait for more before it reads a long piece of markup), so a
+  // fault in the text goes before what is wrong with the compression around it,
+  // however the bytes came.
+  void End(const char* compression) {
+    if (XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK) {
+      if (compression) Fail(compression);
+    } else if (compression && !failed && Unfinished(XML_GetErrorCode(parser))) {
+      Fail(compression);
+    } else {
+      ParseFailed(true);
+    }
+  }
+
   void ParseFailed(bool final) {
     if (failed) return;  // stopped by a handler, which said why
     const XML_Error code = XML_GetErrorCode(parser);
     const std::string line = std::to_string(XML_GetCurrentLineNumber(parser));
-    const bool unfinished = code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
-                            code == XML_ERROR_PARTIAL_CHAR || code == XML_ERROR_UNCLOSED_CDATA_SECTION;
-    if (final && unfinished && fed == 0)
+    if (final && Unfinished(code) && fed == 0)
       Fail("The guide is empty.");
-    else if (final && unfinished)
+    else if (final && Unfinished(code))
       Fail("The guide is cut short: it ends at line " + line + " before its elements are closed.");
     else
       Fail("The guide is not valid XML: " + std::string(XML_ErrorString(code)) + " at line " + line + ", column " +
@@ -213,10 +229,12 @@ struct XmltvReader::Impl {
       zs.next_out = reinterpret_cast<Bytef*>(out.data());
       zs.avail_out = uInt(out.size());
       const int rc = inflate(&zs, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return Fail("The guide's compressed data is damaged.");
-      memberEnded = rc == Z_STREAM_END;
-      Parse(out.data(), out.size() - zs.avail_out, false);
+      // What came out before any damage is read first, as it would have been had the
+      // bytes come in smaller pieces.
+      Parse(out.data(), out.size() - zs.avail_out);
       if (failed) return;
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return End("The guide's compressed data is damaged.");
+      memberEnded = rc == Z_STREAM_END;
     } while (zs.avail_in > 0 || zs.avail_out == 0);
   }
 
@@ -224,7 +242,7 @@ struct XmltvReader::Impl {
     if (gzip)
       Inflate(bytes, size);
     else
-      Parse(bytes, size, false);
+      Parse(bytes, size);
   }
 
   XmltvHandler& handler;
@@ -291,10 +309,9 @@ bool XmltvReader::Finish() {
   if (r.failed) return false;
   if (!r.formatKnown) {
     r.formatKnown = true;
-    r.Parse(r.head.data(), r.head.size(), false);
+    r.Parse(r.head.data(), r.head.size());
   }
-  if (r.gzip && !r.memberEnded) r.Fail("The guide's compressed data is cut short.");
-  if (!r.failed) r.Parse(nullptr, 0, true);
+  if (!r.failed) r.End(r.gzip && !r.memberEnded ? "The guide's compressed data is cut short." : nullptr);
   return !r.failed;
 }
 

@@ -133,14 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Run pieces = Read(bytes, piece);
   Check(pieces.items == whole.items && pieces.ok == whole.ok && pieces.error == whole.error);
 
-  const std::string gzip = Gzip(bytes);
-  const size_t cut = cutAt % (gzip.size() + 1);
-  const Run compressed = Read(std::string_view(gzip).substr(0, cut), piece);
-  if (cut == gzip.size()) {
-    Check(compressed.items == whole.items && compressed.ok == whole.ok && compressed.error == whole.error);
-  } else {
-    Check(!compressed.ok && compressed.items.size() <= whole.items.size());
-    for (size_t i = 0; i < compressed.items.size(); ++i) Check(compressed.items[i] == whole.items[i]);
+  // Compressed once more, bytes that are gzip already would read as their own gzip text.
+  if (bytes.rfind("\x1f\x8b", 0) != 0) {
+    const std::string gzip = Gzip(bytes);
+    const size_t cut = cutAt % (gzip.size() + 1);
+    const Run compressed = Read(std::string_view(gzip).substr(0, cut), piece);
+    if (cut == gzip.size()) {
+      Check(compressed.items == whole.items && compressed.ok == whole.ok && compressed.error == whole.error);
+    } else {
+      Check(!compressed.ok && compressed.items.size() <= whole.items.size());
+      for (size_t i = 0; i < compressed.items.size(); ++i) Check(compressed.items[i] == whole.items[i]);
+    }
   }
   CheckIndex(bytes);
   return 0;
