@@ -36,7 +36,7 @@ class IndexBuilder {
   // Takes the guide's next bytes, plain or gzip; false once the guide cannot be read.
   bool Feed(std::string_view bytes);
   // Ends the guide and writes its index to indexFile, through a sibling renamed over it
-  // once whole, making its folder when missing.
+  // once whole, making its folder when missing. Called once; the builder is done then.
   BuildResult Finish(const std::string& indexFile);
 
  private:

@@ -279,6 +279,7 @@ XmltvReader::~XmltvReader() = default;
 bool XmltvReader::Feed(std::string_view bytes) {
   Impl& r = *impl_;
   if (r.failed) return false;
+  // The first two bytes tell a gzip stream from plain text.
   if (!r.formatKnown) {
     const size_t take = std::min(bytes.size(), size_t(2) - r.head.size());
     r.head.append(bytes.substr(0, take));

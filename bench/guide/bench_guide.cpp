@@ -56,11 +56,12 @@ std::string Tool() { return QCoreApplication::applicationDirPath().toStdString()
 
 struct ChildRun {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system, on all its threads
   double peakMb = 0;
   int status = -1;
 };
 
-// Runs a program to its end: the wall time and its peak resident size.
+// Runs a program to its end: the wall time, the processor time and its peak resident size.
 ChildRun RunChild(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -77,10 +78,12 @@ ChildRun RunChild(const std::vector<std::string>& args) {
   wait4(pid, &run.status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakMb = double(usage.ru_maxrss) / 1024.0;
+  run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return run;
 }
 
-double g_xmlwfSeconds = 0;
+double g_xmlwfSeconds = 0, g_xmlwfCpuSeconds = 0;
 
 void BM_Baseline_Xmlwf(benchmark::State& state) {
   const std::string guide = BigGuide();
@@ -91,6 +94,8 @@ void BM_Baseline_Xmlwf(benchmark::State& state) {
     if (run.status != 0) state.SkipWithError("xmlwf failed");
   }
   g_xmlwfSeconds = run.seconds;
+  g_xmlwfCpuSeconds = run.cpuSeconds;
+  state.counters["cpu_s"] = run.cpuSeconds;
   state.counters["peak_MB"] = run.peakMb;
   state.counters["guide_MB"] = double(QFileInfo(QString::fromStdString(guide)).size()) / (1 << 20);
 }
@@ -108,7 +113,11 @@ void BM_IndexGuide(benchmark::State& state) {
     if (run.status != 0) state.SkipWithError("quillon-epg index failed");
   }
   const double indexMb = double(QFileInfo(QString::fromStdString(index)).size()) / (1 << 20);
+  // Against xmlwf's last run: the wall times, and the processor times (the indexer
+  // parses on one core and pools texts on another).
   state.counters["x_xmlwf"] = g_xmlwfSeconds > 0 ? total / double(state.iterations()) / g_xmlwfSeconds : 0;
+  state.counters["cpu_s"] = run.cpuSeconds;
+  state.counters["cpu_x_xmlwf"] = g_xmlwfCpuSeconds > 0 ? run.cpuSeconds / g_xmlwfCpuSeconds : 0;
   state.counters["peak_MB"] = run.peakMb;
   state.counters["index_MB"] = indexMb;
   state.counters["budget_MB"] = 1.5 * indexMb + 64;
