@@ -7,9 +7,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
-#include <limits>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -175,8 +175,7 @@ struct IndexBuilder::Impl : XmltvHandler {
     }
     std::vector<std::string>& names = channels[at->second].names;
     for (const std::string& name : channel.names)
-      if (names.size() < kMaxNames && std::find(names.begin(), names.end(), name) == names.end())
-        names.push_back(name);
+      if (names.size() < kMaxNames && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
 
   bool WantsProgrammesOf(std::string_view id) override {

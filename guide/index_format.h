@@ -34,7 +34,7 @@ struct Channel {
 };
 
 struct Programme {
-  std::int64_t start, stop;  // seconds since 1970, UTC
+  std::int64_t start, stop;                       // seconds since 1970, UTC
   std::uint32_t title, subTitle, desc, category;  // strings
 };
 

@@ -36,7 +36,7 @@ struct XmltvChannel {
 
 struct XmltvProgramme {
   std::string channel;
-  std::int64_t start = 0;          // seconds since 1970, UTC
+  std::int64_t start = 0;            // seconds since 1970, UTC
   std::optional<std::int64_t> stop;  // none when missing or not a time
   std::string title, subTitle, desc, category;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// XMLTV times: "YYYYMMDDhhmmss" or an initial part of it ("YYYYMMDDhhmm", "YYYYMMDD"),
+// XMLTV times: "YYYYMMDDhhmmss" or its first digits only ("YYYYMMDDhhmm", "YYYYMMDD"),
 // optionally followed by an offset "+hhmm" / "-hhmm" (usually after a space). Without
 // an offset the time is UTC. Times are kept as seconds since 1970, UTC.
 #include <cstdint>

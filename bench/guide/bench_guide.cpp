@@ -37,7 +37,8 @@ std::string Dir() { return QDir::tempPath().toStdString() + "/quillon-bench-guid
 
 // The guide of the shape, generated unless an earlier run left it.
 std::string GuideFile(const guidegen::Shape& shape) {
-  const std::string file = Dir() + "guide-" + std::to_string(shape.channels) + "x" + std::to_string(shape.days) + ".xml";
+  const std::string file =
+      Dir() + "guide-" + std::to_string(shape.channels) + "x" + std::to_string(shape.days) + ".xml";
   if (QFileInfo(QString::fromStdString(file)).size() > 0) return file;
   QDir().mkpath(QString::fromStdString(Dir()));
   QSaveFile out(QString::fromStdString(file));
@@ -133,9 +134,11 @@ void BM_Baseline_ExpatStreaming(benchmark::State& state) {
     QFile in(QString::fromStdString(guide));
     in.open(QIODevice::ReadOnly);
     XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(parser, [](void*, const char*, const char**) {}, [](void*, const char*) {});
+    XML_SetElementHandler(
+        parser, [](void*, const char*, const char**) {}, [](void*, const char*) {});
     XML_SetCharacterDataHandler(parser, [](void*, const char*, int) {});
-    for (qint64 n; (n = in.read(buffer.data(), qint64(buffer.size()))) > 0;) XML_Parse(parser, buffer.data(), int(n), 0);
+    for (qint64 n; (n = in.read(buffer.data(), qint64(buffer.size()))) > 0;)
+      XML_Parse(parser, buffer.data(), int(n), 0);
     if (XML_Parse(parser, nullptr, 0, 1) != XML_STATUS_OK) state.SkipWithError("expat failed");
     XML_ParserFree(parser);
   }

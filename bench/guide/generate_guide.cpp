@@ -8,13 +8,13 @@ namespace {
 
 const char* const kWords[] = {"Channel", "TV",    "Live",  "One",   "Plus", "Info",  "Radio", "Max",  "Star", "City",
                               "Nova",    "Prime", "World", "Sport", "Kino", "Musik", "Canal", "Rede", "Tele", "Sat"};
-const char* const kText[] = {
-    "the",    "a",        "team",    "returns", "to",      "city",     "where",   "an",      "old",     "friend",
-    "waits",  "with",     "news",    "of",      "lost",    "fortune",  "while",   "rivals",  "gather",  "in",
-    "secret", "and",      "tonight", "live",    "from",    "studio",   "guests",  "discuss", "week's",  "events",
-    "match",  "highlights", "after", "season",  "final",   "café",     "&quot;",  "story",   "&amp;",   "Zürich"};
-const char* const kCategories[] = {"News", "Sports", "Movie", "Series", "Documentary", "Kids", "Music",
-                                   "Entertainment", "Talk", "Drama", "Comedy", "Reality"};
+const char* const kText[] = {"the",   "a",      "team",   "returns", "to",     "city",   "where",   "an",
+                             "old",   "friend", "waits",  "with",    "news",   "of",     "lost",    "fortune",
+                             "while", "rivals", "gather", "in",      "secret", "and",    "tonight", "live",
+                             "from",  "studio", "guests", "discuss", "week's", "events", "match",   "highlights",
+                             "after", "season", "final",  "café",    "&quot;", "story",  "&amp;",   "Zürich"};
+const char* const kCategories[] = {"News",  "Sports",        "Movie", "Series", "Documentary", "Kids",
+                                   "Music", "Entertainment", "Talk",  "Drama",  "Comedy",      "Reality"};
 const char* const kOffsets[] = {" +0000", " +0100", " +0200", " -0500", " +0530", ""};
 const int kMinutes[] = {15, 30, 30, 45, 60, 60, 60, 90, 120};
 
@@ -85,8 +85,8 @@ void WriteGuide(const Shape& shape, const std::function<void(std::string_view)>&
       const std::int64_t stop = t + Pick(rng, kMinutes) * 60;
       const int title = int(rng() % 3000);
       const int episode = int(rng() % 100);
-      out += "  <programme start=\"" + Stamp(t, offset) + "\" stop=\"" + Stamp(stop, offset) + "\" channel=\"" +
-             id + "\">\n    <title lang=\"en\">" + Title(title) + "</title>\n";
+      out += "  <programme start=\"" + Stamp(t, offset) + "\" stop=\"" + Stamp(stop, offset) + "\" channel=\"" + id +
+             "\">\n    <title lang=\"en\">" + Title(title) + "</title>\n";
       if (episode % 5 == 0) out += "    <sub-title lang=\"en\">Episode " + std::to_string(episode) + "</sub-title>\n";
       if (episode % 10) {
         out += "    <desc lang=\"en\">";
@@ -95,8 +95,10 @@ void WriteGuide(const Shape& shape, const std::function<void(std::string_view)>&
       }
       if (episode % 16 == 0) out += "    <credits>\n      <actor>Ann Example</actor>\n    </credits>\n";
       out += "    <category lang=\"en\">" + std::string(kCategories[title % 12]) + "</category>\n";
-      if (episode % 6 == 0) out += "    <category lang=\"en\">" + std::string(kCategories[episode % 12]) + "</category>\n";
-      if (episode % 4 == 1) out += "    <episode-num system=\"xmltv_ns\">0." + std::to_string(episode) + ".</episode-num>\n";
+      if (episode % 6 == 0)
+        out += "    <category lang=\"en\">" + std::string(kCategories[episode % 12]) + "</category>\n";
+      if (episode % 4 == 1)
+        out += "    <episode-num system=\"xmltv_ns\">0." + std::to_string(episode) + ".</episode-num>\n";
       if (title % 14 == 0) out += "    <rating system=\"MPAA\">\n      <value>PG</value>\n    </rating>\n";
       out += "  </programme>\n";
       flush(false);

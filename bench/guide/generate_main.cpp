@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
   if (argc > 3) shape.days = std::atoi(argv[3]);
   FILE* f = std::fopen(argv[1], "wb");
   bool ok = f != nullptr;
-  if (ok) guidegen::WriteGuide(shape, [&](std::string_view piece) {
-    ok = ok && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
-  });
+  if (ok)
+    guidegen::WriteGuide(shape, [&](std::string_view piece) {
+      ok = ok && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+    });
   if (f) ok = std::fclose(f) == 0 && ok;
   if (!ok) {
     std::fprintf(stderr, "quillon-genguide: cannot write %s\n", argv[1]);

@@ -1,7 +1,8 @@
 // Matching list channels to guide channels: by guide id first, then by the name's key.
+#include "guide/channel_match.h"
+
 #include <gtest/gtest.h>
 
-#include "guide/channel_match.h"
 #include "guide/index_builder.h"
 #include "tests/guide/guide_fixtures.h"
 #include "tests/support/test_dir.h"
@@ -26,16 +27,16 @@ TEST(NameKeyTest, IgnoresCaseBlanksPunctuationNotesAndQuality) {
       {"BBC One HD (1080p) [Geo-blocked]", "bbcone"},
       {"BBC One (720p) HD", "bbcone"},
       {"BBC One-HD", "bbcone"},
-      {"BBC HD One", "bbchdone"},        // only at the end
-      {"ZDFinfo", "zdfinfo"},            // not a word of its own
+      {"BBC HD One", "bbchdone"},  // only at the end
+      {"ZDFinfo", "zdfinfo"},      // not a word of its own
       {"CHD", "chd"},
-      {"HD", "hd"},                      // nothing would be left
+      {"HD", "hd"},  // nothing would be left
       {"(720p)", "720p"},
       {"4K", "4k"},
       {"Das Erste (DE)", "daserste"},
-      {"ÖRF Eins HD", "örfeins"},        // letters beyond ASCII, folded
+      {"ÖRF Eins HD", "örfeins"},  // letters beyond ASCII, folded
       {"ТНТ HD", "тнт"},
-      {"ТНТHD", "тнтhd"},                // joined to a letter: part of the name
+      {"ТНТHD", "тнтhd"},  // joined to a letter: kept with the name
       {"Ñ  TV", "ñtv"},
       {"", ""},
       {"!!!", ""},
@@ -76,7 +77,7 @@ TEST_F(ChannelMatchTest, MatchesByGuideIdThenByName) {
       {"", "BBC One [Geo-blocked]", "bbc1.uk"},  // a first name beats another's second
       {"", "das erste", "daserste.de"},
       {"", "Das-Erste 4K", "daserste.de"},
-      {"", "OTHER", "zz.other"},                 // likewise, whatever the ids' order
+      {"", "OTHER", "zz.other"},  // likewise, whatever the ids' order
       {"", "Alt FHD", "aa.alt"},
       {"", "No programmes", ""},
       {"", "BBC Two", ""},

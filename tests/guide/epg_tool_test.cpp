@@ -64,7 +64,8 @@ TEST_F(EpgToolTest, NowPrintsNowAndNext) {
     const char* at;
     const char* out;
   } cases[] = {
-      {"a.tv", "20240311050000", "now\t20240311050000\t20240311060000\tEarly\nnext\t20240311060000\t-\tTabs and lines\n"},
+      {"a.tv", "20240311050000",
+       "now\t20240311050000\t20240311060000\tEarly\nnext\t20240311060000\t-\tTabs and lines\n"},
       {"a.tv", "20240311040000", "now\t-\t-\t-\nnext\t20240311050000\t20240311060000\tEarly\n"},
       {"a.tv", "20300101000000", "now\t20240311060000\t-\tTabs and lines\nnext\t-\t-\t-\n"},
       {"b.tv", "20240311050000", "now\t20240311050000\t20240311080000\t-\nnext\t20240311080000\t-\tOpen\n"},
@@ -107,7 +108,7 @@ TEST_F(EpgToolTest, ExitCodesTellUnknownChannelsBadUsageAndUnreadableFiles) {
 }
 
 // A guide that cannot be read, and an index that cannot be written whole (the file
-// size limit stops the write part way), both leave the index before as it was.
+// size limit stops the write midway), both leave the index before as it was.
 TEST_F(EpgToolTest, TheIndexBeforeSurvivesABadGuideAndAFailedWrite) {
   ASSERT_EQ(Epg({"index", Q(guide_), Q(index_)}).exitCode, 0);
   const std::string before = TestDir::Read(index_);

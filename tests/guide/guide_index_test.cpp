@@ -1,12 +1,13 @@
 // The index: the time rules applied when it is built, now and next, what it keeps of
 // the guide's channels, its atomic replacement, and files that are no index.
+#include "guide/guide_index.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <climits>
 
-#include "guide/guide_index.h"
 #include "guide/index_builder.h"
 #include "guide/xmltv_time.h"
 #include "tests/guide/guide_fixtures.h"
@@ -56,7 +57,8 @@ TEST_F(GuideIndexTest, AppliesTheTimeRules) {
        Programme("20240311063000 +0100", "20240311073000 +0100", "A") +
            Programme("20240311023000 -0500", "20240311080000 +0000", "B"),
        {"20240311053000-20240311063000 A", "20240311073000-20240311080000 B"}},
-      {"partial times", Programme("202403110600", "2024031107", "A") + Programme("20240311", "", "Midnight"),
+      {"partial times",
+       Programme("202403110600", "2024031107", "A") + Programme("20240311", "", "Midnight"),
        {"20240311000000-20240311060000 Midnight", "20240311060000-20240311070000 A"}},
       {"no stop: until the next start, the last one open",
        Programme("20240311060000", "", "A") + Programme("20240311063000", "", "B"),
@@ -99,8 +101,8 @@ TEST_F(GuideIndexTest, TellsNowAndNext) {
                   .ok);
   const auto index = Open();
   const Moment onA[] = {
-      {"20240311050000", "", "Six"},          {"20240311060000", "Six", "Seven"},   {"20240311065959", "Six", "Seven"},
-      {"20240311070000", "Seven", "Nine"},    {"20240311083000", "", "Nine"},      {"20240311093000", "Nine", ""},
+      {"20240311050000", "", "Six"},       {"20240311060000", "Six", "Seven"}, {"20240311065959", "Six", "Seven"},
+      {"20240311070000", "Seven", "Nine"}, {"20240311083000", "", "Nine"},     {"20240311093000", "Nine", ""},
       {"20240311100000", "", ""},
   };
   const auto title = [](const std::optional<qguide::Programme>& p) { return p ? std::string(p->title) : ""; };
@@ -129,7 +131,7 @@ TEST_F(GuideIndexTest, KeepsChannelsWithProgrammesAndTheirNames) {
       "<channel id=\"empty.tv\"><display-name>Nothing on</display-name></channel>"
       "<channel id=\"a.tv\"><display-name>Ay again</display-name><display-name>Ay</display-name></channel>" +
       Programme("20240311060000", "", "On B", "b.tv") +
-      "<programme start=\"20240311060000\" channel=\"a.tv\"><title>On A</title><sub-title>Part 2</sub-title>"
+      "<programme start=\"20240311060000\" channel=\"a.tv\"><title>On A</title><sub-title>Episode 2</sub-title>"
       "<desc>What happens</desc><category>Drama</category></programme>" +
       Programme("20240311060000", "", "Nowhere", "missing.tv") + "</tv>";
   const qguide::BuildResult r = Build(xml);
@@ -150,7 +152,7 @@ TEST_F(GuideIndexTest, KeepsChannelsWithProgrammesAndTheirNames) {
   const auto on = index->ProgrammesFrom(0, 0);
   ASSERT_EQ(on.size(), 1u);
   EXPECT_EQ(on[0].title, "On A");
-  EXPECT_EQ(on[0].subTitle, "Part 2");
+  EXPECT_EQ(on[0].subTitle, "Episode 2");
   EXPECT_EQ(on[0].desc, "What happens");
   EXPECT_EQ(on[0].category, "Drama");
 }

@@ -1,8 +1,9 @@
 // The XMLTV reader: what it takes from a guide, what it leaves out, how it says a
 // guide cannot be read, and that the way the bytes are cut into pieces changes nothing.
+#include "guide/xmltv_reader.h"
+
 #include <gtest/gtest.h>
 
-#include "guide/xmltv_reader.h"
 #include "guide/xmltv_time.h"
 #include "tests/guide/guide_fixtures.h"
 
@@ -58,12 +59,11 @@ TEST(XmltvReaderTest, TakesTheFirstOfEachTextAndTheChannelsNames) {
 // Programmes of channels not declared before them are not handed over, nor are those
 // without a valid start; a stop that is not a time counts as none.
 TEST(XmltvReaderTest, LeavesOutUnknownChannelsAndProgrammesWithoutAStart) {
-  const std::string xml = "<tv>" + Programme("20240311050000", "", "Before its channel", "b") +
-                          "<channel id=\"a\"/><channel id=\"b\"/>" + Programme("20240311060000", "", "Unknown", "z") +
-                          Programme("yesterday", "", "No start") +
-                          "<programme channel=\"a\"><title>Missing start</title></programme>" +
-                          Programme("20240311070000", "soon", "Kept") + Programme("20240311080000", "", "B", "b") +
-                          "</tv>";
+  const std::string xml =
+      "<tv>" + Programme("20240311050000", "", "Before its channel", "b") + "<channel id=\"a\"/><channel id=\"b\"/>" +
+      Programme("20240311060000", "", "Unknown", "z") + Programme("yesterday", "", "No start") +
+      "<programme channel=\"a\"><title>Missing start</title></programme>" +
+      Programme("20240311070000", "soon", "Kept") + Programme("20240311080000", "", "B", "b") + "</tv>";
   Recorder r;
   qguide::XmltvReader reader(r);
   ASSERT_TRUE(reader.Feed(xml));
@@ -110,8 +110,9 @@ TEST(XmltvReaderTest, SaysWhyAGuideCannotBeRead) {
        "The guide is not valid XML: mismatched tag at line 2, column 19."},
       {"an undefined entity", "<tv><channel id=\"a\"><display-name>&nbsp;</display-name></channel></tv>",
        "The guide is not valid XML: undefined entity at line 1, column 35."},
-      {"cut inside a tag", whole.substr(0, whole.find("channel=")), "The guide is cut short: it ends at line 4 "
-                                                                    "before its elements are closed."},
+      {"cut inside a tag", whole.substr(0, whole.find("channel=")),
+       "The guide is cut short: it ends at line 4 "
+       "before its elements are closed."},
       {"cut between elements", whole.substr(0, whole.find("</tv>")),
        "The guide is cut short: it ends at line 5 before its elements are closed."},
       {"cut compressed", guidetest::Gzip(whole).substr(0, 40), "The guide's compressed data is cut short."},
@@ -134,7 +135,7 @@ TEST(XmltvReaderTest, LongTextIsNoPieceOfMarkup) {
   for (const char* channel : {"a", "unknown"}) {
     Recorder r;
     EXPECT_EQ(Read(r, Guide({"a"}, std::string("<programme start=\"20240311060000\" channel=\"") + channel +
-                                        "\"><desc>" + text + "</desc><title>After</title></programme>")),
+                                       "\"><desc>" + text + "</desc><title>After</title></programme>")),
               "")
         << channel;
     EXPECT_EQ(r.programmes.size(), channel == std::string("a") ? 1u : 0u);

@@ -1,7 +1,7 @@
 // XMLTV times: whole and partial times, offsets, and text that is no time.
-#include <gtest/gtest.h>
-
 #include "guide/xmltv_time.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
