@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <zlib.h>
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -44,10 +45,30 @@ struct XmltvReader::Impl {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &Impl::Start, &Impl::End);
     XML_SetCharacterDataHandler(parser, &Impl::Text);
+    XML_SetUnknownEncodingHandler(parser, &Impl::SingleByteEncoding, nullptr);
   }
   ~Impl() {
     XML_ParserFree(parser);
     if (gzipOpen) inflateEnd(&zs);
+  }
+
+  // Expat knows UTF-8, UTF-16, ISO-8859-1 and US-ASCII; a guide in another encoding of
+  // one byte a character (windows-1252, ISO-8859-15, KOI8-R) is read through the table
+  // of its characters that Qt's converters give. A byte that is no character alone is
+  // refused where it stands.
+  static int SingleByteEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+    QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) return XML_STATUS_ERROR;
+    for (int b = 0; b < 256; ++b) {
+      const char byte = char(b);
+      const QString text = decoder.decode(QByteArrayView(&byte, 1));
+      info->map[b] =
+          text.size() == 1 && !text[0].isSurrogate() && text[0] != QChar::ReplacementCharacter ? text[0].unicode() : -1;
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
   }
 
   void Fail(std::string text) {

@@ -9,7 +9,9 @@
 // Read: <tv> holds <channel id> with <display-name>s, then <programme start stop
 // channel> with <title>, <sub-title>, <desc> and <category>; the first of each is
 // taken, with entities and CDATA resolved and blanks around it trimmed. Other elements
-// are passed over. A programme without a valid start is left out (Skipped()).
+// are passed over. A programme without a valid start is left out (Skipped()). Texts
+// come out as UTF-8 whatever the guide's encoding: UTF-8, UTF-16, or one of one byte a
+// character that Qt knows (ISO-8859-*, windows-125*, KOI8-R).
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -56,6 +56,32 @@ TEST(XmltvReaderTest, TakesTheFirstOfEachTextAndTheChannelsNames) {
   EXPECT_EQ(qguide::FormatUtc(*r.programmes[0].stop), "20240311070000");
 }
 
+// Guides in an encoding of one byte a character read as UTF-8; one expat and Qt do not
+// know is refused.
+TEST(XmltvReaderTest, ReadsSingleByteEncodings) {
+  const struct {
+    const char* encoding;
+    std::string title, text;
+  } cases[] = {
+      {"windows-1252", "\x80 caf\xE9 \x93q\x94", "\xE2\x82\xAC caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D"},
+      {"ISO-8859-15", "\xA4 \xBD", "\xE2\x82\xAC \xC5\x93"},
+      {"KOI8-R", "\xF4\xF7", "\xD0\xA2\xD0\x92"},
+      {"ISO-8859-1", "caf\xE9", "caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    Recorder r;
+    ASSERT_EQ(Read(r, std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>\n" +
+                          "<tv><channel id=\"a\"/>" + Programme("20240311060000", "", c.title) + "</tv>"),
+              "")
+        << c.encoding;
+    ASSERT_EQ(r.programmes.size(), 1u) << c.encoding;
+    EXPECT_EQ(r.programmes[0].title, c.text) << c.encoding;
+  }
+  Recorder r;
+  EXPECT_EQ(Read(r, "<?xml version=\"1.0\" encoding=\"x-made-up\"?>\n<tv/>"),
+            "The guide is not valid XML: unknown encoding at line 1, column 31.");
+}
+
 // Programmes of channels not declared before them are not handed over, nor are those
 // without a valid start; a stop that is not a time counts as none.
 TEST(XmltvReaderTest, LeavesOutUnknownChannelsAndProgrammesWithoutAStart) {
