@@ -254,50 +254,71 @@ struct IndexBuilder::Impl : XmltvHandler {
     worker.join();
   }
 
-  // Sorts the programmes by channel and start, and settles their stops.
+  // Orders each channel's programmes by start and settles their stops. Guides list a
+  // channel's programmes together, mostly in order: then each channel's run is put in
+  // order where it stands, and the runs are written in the channels' order; otherwise
+  // all the programmes are sorted by channel first.
   void Settle(const std::vector<std::uint32_t>& order) {
     for (std::uint32_t rank = 0; rank < order.size(); ++rank) channels[order[rank]].rank = rank;
+    size_t runs = 0;
+    for (size_t i = 0; i < entries.size(); ++i) runs += i == 0 || entries[i].channel != entries[i - 1].channel;
     for (Entry& e : entries) e.channel = channels[e.channel].rank;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return std::tie(a.channel, a.start, a.seq) < std::tie(b.channel, b.start, b.seq);
-    });
-    size_t kept = 0;
+    if (runs != order.size())
+      std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.channel, a.start, a.seq) < std::tie(b.channel, b.start, b.seq);
+      });
+    ranges.assign(order.size(), {0, 0});
     for (size_t i = 0; i < entries.size(); ++i) {
-      const bool last = i + 1 == entries.size() || entries[i + 1].channel != entries[i].channel;
-      if (!last && entries[i + 1].start == entries[i].start) continue;
-      Entry e = entries[i];
-      if (!last) e.stop = std::min(e.stop, entries[i + 1].start);
-      entries[kept++] = e;
+      if (i == 0 || entries[i].channel != entries[i - 1].channel) ranges[entries[i].channel].first = i;
+      ranges[entries[i].channel].second = i + 1;
     }
-    entries.resize(kept);
+    const auto byStart = [](const Entry& a, const Entry& b) {
+      return std::tie(a.start, a.seq) < std::tie(b.start, b.seq);
+    };
+    for (auto& [begin, end] : ranges) {
+      const auto first = entries.begin() + std::ptrdiff_t(begin), last = entries.begin() + std::ptrdiff_t(end);
+      if (!std::is_sorted(first, last, byStart)) std::sort(first, last, byStart);
+      // Of two at the same start the later in the guide stays; each ends at the latest
+      // when the next begins.
+      size_t kept = begin;
+      for (size_t i = begin; i < end; ++i) {
+        if (i + 1 < end && entries[i + 1].start == entries[i].start) continue;
+        Entry e = entries[i];
+        if (i + 1 < end) e.stop = std::min(e.stop, entries[i + 1].start);
+        entries[kept++] = e;
+      }
+      end = kept;
+      settled += end - begin;
+    }
   }
 
   bool Write(const std::string& file, const std::vector<std::uint32_t>& order) {
     std::vector<format::Channel> table;
     std::vector<std::uint32_t> names;
     size_t next = 0;
-    for (const std::uint32_t i : order) {
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+      const GuideChannel& channel = channels[order[rank]];
       format::Channel c{0, std::uint32_t(names.size()), 0, std::uint32_t(next), 0};
-      if (!pool.Add(StringPool::kChannel, channels[i].id, c.id)) return false;
-      for (const std::string& name : channels[i].names)
+      if (!pool.Add(StringPool::kChannel, channel.id, c.id)) return false;
+      for (const std::string& name : channel.names)
         if (!pool.Add(StringPool::kChannel, name, names.emplace_back())) return false;
       c.names = std::uint32_t(names.size()) - c.firstName;
-      while (next < entries.size() && entries[next].channel == table.size()) ++next;
-      c.programmes = std::uint32_t(next) - c.firstProgramme;
+      c.programmes = std::uint32_t(ranges[rank].second - ranges[rank].first);
+      next += c.programmes;
       table.push_back(c);
     }
     format::Header h{};
     std::copy(std::begin(format::kMagic), std::end(format::kMagic), h.magic);
     h.version = format::kVersion;
     h.channels = std::uint32_t(table.size());
-    h.programmes = entries.size();
+    h.programmes = settled;
     h.names = std::uint32_t(names.size());
     h.builtAt = QDateTime::currentSecsSinceEpoch();
     h.buildMs = timer.elapsed();
     h.channelsAt = format::Aligned(sizeof h);
     h.namesAt = format::Aligned(h.channelsAt + table.size() * sizeof(format::Channel));
     h.programmesAt = format::Aligned(h.namesAt + names.size() * sizeof(std::uint32_t));
-    h.stringsAt = h.programmesAt + entries.size() * sizeof(format::Programme);
+    h.stringsAt = h.programmesAt + settled * sizeof(format::Programme);
     h.stringsSize = pool.Size();
     h.fileSize = h.stringsAt + h.stringsSize;
     qpaths::ForceDirectories(qpaths::DirPart(file));
@@ -305,17 +326,18 @@ struct IndexBuilder::Impl : XmltvHandler {
       if (!PutPadded(put, std::string_view(reinterpret_cast<const char*>(&h), sizeof h)) ||
           !PutPadded(put, Bytes(table)) || !PutPadded(put, Bytes(names)))
         return false;
-      // The programmes take their file form a batch at a time.
+      // The programmes take their file form a batch at a time, channel by channel.
       std::vector<format::Programme> batch;
-      for (size_t i = 0; i < entries.size(); i += 8192) {
-        batch.clear();
-        for (size_t j = i; j < std::min(entries.size(), i + 8192); ++j) {
-          const Entry& e = entries[j];
+      for (const auto& [begin, end] : ranges) {
+        for (size_t i = begin; i < end; ++i) {
+          const Entry& e = entries[i];
           batch.push_back({e.start, e.stop, e.texts[0], e.texts[1], e.texts[2], e.texts[3]});
+          if (batch.size() < 8192) continue;
+          if (!put(Bytes(batch))) return false;
+          batch.clear();
         }
-        if (!put(Bytes(batch))) return false;
       }
-      return pool.Put(put);
+      return put(Bytes(batch)) && pool.Put(put);
     });
   }
 
@@ -336,6 +358,9 @@ struct IndexBuilder::Impl : XmltvHandler {
   // The pool's side, the reader's again once Close has returned.
   std::vector<Entry> entries;
   StringPool pool;
+  // After Settle: each indexed channel's programmes in entries, by rank, and their count.
+  std::vector<std::pair<size_t, size_t>> ranges;
+  std::uint64_t settled = 0;
   std::atomic<bool> failed = false;
   std::thread worker;
 };
@@ -374,7 +399,7 @@ BuildResult IndexBuilder::Finish(const std::string& indexFile) {
   }
   result.ok = true;
   result.channels = std::uint32_t(order.size());
-  result.programmes = b.entries.size();
+  result.programmes = b.settled;
   result.skipped = b.reader.Skipped() + b.dropped;
   result.ms = b.timer.elapsed();
   return result;

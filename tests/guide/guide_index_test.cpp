@@ -87,6 +87,20 @@ TEST_F(GuideIndexTest, AppliesTheTimeRules) {
   }
 }
 
+// Guides sorted by time list the channels' programmes in turns.
+TEST_F(GuideIndexTest, TakesChannelsWhoseProgrammesComeInTurns) {
+  const qguide::BuildResult r =
+      Build(Guide({"b", "a"}, Programme("20240311070000", "", "A2", "a") + Programme("20240311060000", "", "B1", "b") +
+                                  Programme("20240311060000", "", "A1", "a") +
+                                  Programme("20240311070000", "20240311080000", "B2", "b")));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.programmes, 4u);
+  const auto index = Open();
+  EXPECT_EQ(Listing(*index, "a"), (std::vector<std::string>{"20240311060000-20240311070000 A1", "20240311070000- A2"}));
+  EXPECT_EQ(Listing(*index, "b"),
+            (std::vector<std::string>{"20240311060000-20240311070000 B1", "20240311070000-20240311080000 B2"}));
+}
+
 struct Moment {
   const char* at;
   const char* now;  // a title, or "" for none
