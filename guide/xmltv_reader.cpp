@@ -190,7 +190,23 @@ struct XmltvReader::Impl {
     --r.depth;
   }
 
+  // Expat tells the text's encoding by its first bytes, up to four; it is given no
+  // fewer at first, so its reading does not hang on how the first bytes came.
   void Parse(const char* bytes, size_t size) {
+    if (!opened) {
+      const size_t take = std::min(size, 4 - opening.size());
+      opening.append(bytes, take);
+      if (opening.size() < 4) return;
+      opened = true;
+      ParsePieces(opening.data(), opening.size());
+      bytes += take;
+      size -= take;
+      if (failed || size == 0) return;
+    }
+    ParsePieces(bytes, size);
+  }
+
+  void ParsePieces(const char* bytes, size_t size) {
     do {
       const int piece = int(std::min<size_t>(size, INT_MAX));
       const std::uint64_t eventsBefore = events;
@@ -216,6 +232,8 @@ struct XmltvReader::Impl {
   // fault in the text goes before what is wrong with the compression around it,
   // however the bytes came.
   void End(const char* compression) {
+    if (!opened && !opening.empty()) ParsePieces(opening.data(), opening.size());
+    if (failed) return;
     if (XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK) {
       if (compression) Fail(compression);
     } else if (compression && !failed && Unfinished(XML_GetErrorCode(parser))) {
@@ -284,8 +302,11 @@ struct XmltvReader::Impl {
   // Events (elements and text) so far, and the bytes read since the last one.
   std::uint64_t events = 0;
   std::int64_t quiet = 0;
-  // The first bytes, until they tell whether the guide is compressed.
+  // The first bytes, until they tell whether the guide is compressed; the text's first
+  // bytes, until there are enough to tell its encoding.
   std::string head;
+  std::string opening;
+  bool opened = false;
   bool formatKnown = false;
   bool gzip = false;
   bool gzipOpen = false;
