@@ -89,41 +89,46 @@ double g_xmlwfSeconds = 0, g_xmlwfCpuSeconds = 0;
 void BM_Baseline_Xmlwf(benchmark::State& state) {
   const std::string guide = BigGuide();
   ChildRun run;
+  double total = 0, totalCpu = 0;
   for (auto _ : state) {
     run = RunChild({"/usr/bin/xmlwf", guide});
     state.SetIterationTime(run.seconds);
+    total += run.seconds;
+    totalCpu += run.cpuSeconds;
     if (run.status != 0) state.SkipWithError("xmlwf failed");
   }
-  g_xmlwfSeconds = run.seconds;
-  g_xmlwfCpuSeconds = run.cpuSeconds;
-  state.counters["cpu_s"] = run.cpuSeconds;
+  g_xmlwfSeconds = total / double(state.iterations());
+  g_xmlwfCpuSeconds = totalCpu / double(state.iterations());
+  state.counters["cpu_s"] = g_xmlwfCpuSeconds;
   state.counters["peak_MB"] = run.peakMb;
   state.counters["guide_MB"] = double(QFileInfo(QString::fromStdString(guide)).size()) / (1 << 20);
 }
-BENCHMARK(BM_Baseline_Xmlwf)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_Xmlwf)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_IndexGuide(benchmark::State& state) {
   const std::string guide = BigGuide();
   const std::string index = Dir() + "guide.idx";
   ChildRun run;
-  double total = 0;
+  double total = 0, totalCpu = 0;
   for (auto _ : state) {
     run = RunChild({Tool(), "index", guide, index});
     state.SetIterationTime(run.seconds);
     total += run.seconds;
+    totalCpu += run.cpuSeconds;
     if (run.status != 0) state.SkipWithError("quillon-epg index failed");
   }
   const double indexMb = double(QFileInfo(QString::fromStdString(index)).size()) / (1 << 20);
-  // Against xmlwf's last run: the wall times, and the processor times (the indexer
-  // parses on one core and pools texts on another).
+  // Against xmlwf's runs, mean to mean: the wall times, and the processor times (the
+  // indexer parses on one core and pools texts on another).
+  const double cpu = totalCpu / double(state.iterations());
   state.counters["x_xmlwf"] = g_xmlwfSeconds > 0 ? total / double(state.iterations()) / g_xmlwfSeconds : 0;
-  state.counters["cpu_s"] = run.cpuSeconds;
-  state.counters["cpu_x_xmlwf"] = g_xmlwfCpuSeconds > 0 ? run.cpuSeconds / g_xmlwfCpuSeconds : 0;
+  state.counters["cpu_s"] = cpu;
+  state.counters["cpu_x_xmlwf"] = g_xmlwfCpuSeconds > 0 ? cpu / g_xmlwfCpuSeconds : 0;
   state.counters["peak_MB"] = run.peakMb;
   state.counters["index_MB"] = indexMb;
   state.counters["budget_MB"] = 1.5 * indexMb + 64;
 }
-BENCHMARK(BM_IndexGuide)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexGuide)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The floor of any streaming reader over expat: the same file in the same pieces,
 // with handlers that do nothing.
