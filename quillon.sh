@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
   qt6-base-dev libqt6opengl6-dev libgl-dev libmpv-dev libcurl4-openssl-dev libssl-dev libminizip-dev zlib1g-dev
+  libexpat1-dev expat
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcpp-httplib-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # The real servers of tests/realworld; their system services are not used.

@@ -77,12 +77,20 @@ bool ForceDirectories(const std::string& dir) {
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes) {
+  return ReplaceFile(path, [bytes](const ByteSink& put) { return put(bytes); });
+}
+
+bool ReplaceFile(const std::string& path, const std::function<bool(const ByteSink& put)>& produce) {
   QSaveFile out(QString::fromLocal8Bit(path));
   if (!out.open(QIODevice::WriteOnly)) return false;
+  qint64 size = 0;
+  const ByteSink put = [&](std::string_view bytes) {
+    size += qint64(bytes.size());
+    return out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+  };
   // Qt would commit a sibling whose last write fell short, so its size is checked
   // first.
-  const qint64 size = qint64(bytes.size());
-  if (out.write(bytes.data(), size) != size || !out.flush() || out.size() != size) {
+  if (!produce(put) || !out.flush() || out.size() != size) {
     out.cancelWriting();
     return false;
   }

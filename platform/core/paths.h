@@ -1,6 +1,7 @@
 #pragma once
 // Where the program and its shared folders stand. Every path that names a folder
 // ends with '/'. Tests stand in for each with an environment variable.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,10 @@ bool ForceDirectories(const std::string& dir);
 // Replaces the file with bytes through a sibling renamed over it once whole, so a
 // crash or a full disk never costs the old file; false leaves it as it was.
 bool ReplaceFile(const std::string& path, std::string_view bytes);
+// Takes a file's bytes piece by piece; false stops the writing.
+using ByteSink = std::function<bool(std::string_view)>;
+// ReplaceFile for a file too large to hold at once: produce puts the bytes in order.
+// False from produce, or a write that fails, leaves the file as it was.
+bool ReplaceFile(const std::string& path, const std::function<bool(const ByteSink& put)>& produce);
 
 }  // namespace qpaths
