@@ -439,9 +439,10 @@ TEST(RealServersLifetimeTest, ServersEndWithTheObjectAndWithTheProcess) {
   for (std::string line; std::getline(lines, line);) urls.push_back(line);
   ASSERT_EQ(urls.size(), 3u) << said;
 
+  // With every process of its session gone, no server holds a port any more; the ports
+  // themselves are not asked: a test running beside this one may take them at once.
   EXPECT_TRUE(Eventually([&] { return SessionMembers(orphan).empty(); }, 5s))
       << testing::PrintToString(SessionMembers(orphan));
-  for (const std::string& url : urls) EXPECT_EQ(Connection(PortOf(url)).error(), ECONNREFUSED) << url;
 }
 
 }  // namespace
