@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <unistd.h>
+
 #include <ctime>
 
 #include "app/dialog_layout.h"
@@ -24,6 +26,7 @@ constexpr int kButtonWidth = 73;
 constexpr int kButtonHeight = 25;
 // A line of the checker longer than this is no line of its own.
 constexpr qsizetype kMaxLine = 64 * 1024;
+constexpr int kChildNice = 10;
 
 const TMLang::Names kMessages = {
     "strCheckReady=%s channels to check.",
@@ -74,6 +77,8 @@ TfrmCheck::TfrmCheck(QWidget* parent) : QDialog(parent) {
                     qtext::FromQ(windowTitle()), qui::Icon::Error);
     emit Finished(false);
   });
+  // Eight players decoding at once must not take the processor from the window.
+  process.setChildProcessModifier([] { (void)nice(kChildNice); });
   qui::OnCommand(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
   qui::OnCommand(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 }
@@ -209,6 +214,7 @@ void TfrmCheck::SetRunning(bool running) {
 
 void TfrmCheck::ReadLines() {
   pending += process.readAllStandardOutput();
+  std::vector<std::pair<std::string, channels::Health>> results;
   qsizetype start = 0;
   for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1) {
     const auto line = channels::ParseCheckLine(std::string_view(pending.constData() + start, size_t(end - start)));
@@ -217,10 +223,11 @@ void TfrmCheck::ReadLines() {
     health.when = std::time(nullptr);
     ++nChecked;
     if (health.alive) ++nAlive;
-    emit ChannelChecked(checkedLocations[line->first], health);
+    results.emplace_back(checkedLocations[line->first], health);
   }
   pending.remove(0, start);
   if (pending.size() > kMaxLine) pending.clear();
+  if (!results.empty()) emit ChannelsChecked(results);
   pbCheck->setValue(int(nChecked));
   ShowProgress();
 }

@@ -3,8 +3,8 @@
 // `quillon-lists check --codes`, run as a child process from the executable's folder, so
 // a stream that brings a player down takes only the child with it, and Cancel is a kill.
 // The child's lines arrive through the event loop: the window never waits for a check.
-// Each result is told through Checked as it comes; Finished follows the last one, or
-// Cancel.
+// The results are told through ChannelsChecked as they come, those read together at
+// once; Finished follows the last one, or Cancel.
 //
 //   dialog->Prepare(channels);  // shows the dialog, idle
 //   dialog->btnStartClick();    // what Start does
@@ -73,7 +73,8 @@ class TfrmCheck : public QDialog {
   TMLang* MLang;
 
  signals:
-  void ChannelChecked(const std::string& location, const channels::Health& health);
+  // Results by location, in the order they came.
+  void ChannelsChecked(const std::vector<std::pair<std::string, channels::Health>>& results);
   // completed: every channel has its result; false after Cancel or a failed checker.
   void Finished(bool completed);
 

@@ -209,8 +209,8 @@ class TfrmMain : public QWidget {
   // Lists the selected node's channels that are surely gone and, once the user agrees,
   // removes them and saves the list.
   void mniRemoveDeadClick();
-  // A result of the check: kept, and shown in the rows.
-  void ChannelChecked(const std::string& location, const channels::Health& result);
+  // Results of the check: kept, and shown in the rows.
+  void ChannelsChecked(const std::vector<std::pair<std::string, channels::Health>>& results);
   // Saves the results to libs/health.txt; throws the text the user sees when it cannot.
   void SaveHealth();
   // The status column's text of a result, in the user's language.
@@ -236,7 +236,7 @@ class TfrmMain : public QWidget {
   // The sort state of the channel list: the column, and the direction of each column
   // (true: ascending).
   int nSortColumn = 0;
-  std::array<bool, 4> bSortAscending{true, false, false, true};
+  std::array<bool, 4> bSortAscending{true, false, false, false};
 
   // Components, in the order they are created.
   TsuiForm* frmSuiMain;

@@ -52,8 +52,8 @@ std::vector<tagTV_ITEM*> TfrmMain::ChannelsToCheck() {
 void TfrmMain::mniCheckChannelsClick() {
   if (!frmCheck) {
     frmCheck = new TfrmCheck(this);
-    connect(frmCheck, &TfrmCheck::ChannelChecked, this,
-            [this](const std::string& location, const channels::Health& result) { ChannelChecked(location, result); });
+    connect(frmCheck, &TfrmCheck::ChannelsChecked, this,
+            [this](const std::vector<std::pair<std::string, channels::Health>>& results) { ChannelsChecked(results); });
     connect(frmCheck, &TfrmCheck::Finished, this, [this] {
       qui::Guard([this] { SaveHealth(); });
       // Working Only hides what the check found dead only now, so rows do not vanish
@@ -70,8 +70,8 @@ void TfrmMain::mniCheckChannelsClick() {
   frmCheck->Prepare(std::move(channels));
 }
 
-void TfrmMain::ChannelChecked(const std::string& location, const channels::Health& result) {
-  health.Put(location, result);
+void TfrmMain::ChannelsChecked(const std::vector<std::pair<std::string, channels::Health>>& results) {
+  for (const auto& [location, result] : results) health.Put(location, result);
   channelModel->HealthChanged();
   if (nSortColumn == channels::kStatus) SortList(nSortColumn, false);
 }
