@@ -1,6 +1,7 @@
 #include "app/frm_main.h"
 
 #include "app/dialog_layout.h"
+#include "app/frm_check.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -392,8 +393,10 @@ std::string TfrmMain::GroupCaption(const std::string& group) {
 }
 
 void TfrmMain::FormDestroy() {
-  // The player windows stop and go before the lists are released.
+  // The player windows and a check under way stop and go before the lists are released.
   DestroyPlayWindows();
+  delete frmCheck;
+  frmCheck = nullptr;
   for (const auto& c : handlers) disconnect(c);
   handlers.clear();
 }

@@ -92,8 +92,9 @@ void StreamChecker::Conclude(Worker& worker, CheckResult result) {
   if (result.failure.reason == qfailure::Reason::kHttpStatus && result.failure.detail.starts_with("429") &&
       !worker.host.empty()) {
     paused_[worker.host].start();
-    // The pause ends without a channel ending to notice it.
-    QTimer::singleShot(settings_.pause_sec * 1000, this, &StreamChecker::Fill);
+    // The pause ends without a channel ending to notice it; a coarse timer could wake
+    // before the pause has run out.
+    QTimer::singleShot(settings_.pause_sec * 1000 + 1, Qt::PreciseTimer, this, &StreamChecker::Fill);
   }
   results_[*worker.index] = std::move(result);
   Flush();
