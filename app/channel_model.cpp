@@ -14,7 +14,10 @@ int TChannelListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TChannelListModel::data(const QModelIndex& index, int role) const {
   const tagTV_ITEM* item = Record(index.row());
-  if (!item || role != Qt::DisplayRole) return {};
+  if (!item) return {};
+  const channels::Health* health = book_ ? book_->Find(item->strLocation) : nullptr;
+  if (role == Qt::ForegroundRole && health && !health->alive && deadColor_.isValid()) return deadColor_;
+  if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case channels::kName:
       return qtext::ToQ(item->strName);
@@ -22,6 +25,8 @@ QVariant TChannelListModel::data(const QModelIndex& index, int role) const {
       return qtext::ToQ(channels::ShownBitrate(*item, unknownText_));
     case channels::kCountry:
       return qtext::ToQ(item->strCountry);
+    case channels::kStatus:
+      return health && statusFormat_ ? statusFormat_(*health) : QString();
   }
   return {};
 }
@@ -81,6 +86,17 @@ void TChannelListModel::Reorder(std::vector<tagTV_ITEM*> rows) {
   }
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TChannelListModel::SetHealth(const channels::HealthBook* book, StatusFormat format, QColor deadColor) {
+  book_ = book;
+  statusFormat_ = std::move(format);
+  deadColor_ = deadColor;
+  HealthChanged();
+}
+
+void TChannelListModel::HealthChanged() {
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, channels::kColumnCount - 1));
 }
 
 void TChannelListModel::SetColumnImage(int column, const QIcon& image) {

@@ -1,13 +1,17 @@
 #pragma once
 // The rows of the channel list: a table over pointers to records of the main window's
 // lists, so a refill or a sort of 200,000 channels moves pointers, not widgets. Texts
-// are made only for the rows the view draws.
+// are made only for the rows the view draws. The status column and the grey of a dead
+// row come from the channel check's results.
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QColor>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "channels/channel_health.h"
 #include "channels/channel_sort.h"
 #include "library/tv_item.h"
 
@@ -40,6 +44,13 @@ class TChannelListModel : public QAbstractTableModel {
   void SetUnknownText(const std::string& text) { unknownText_ = text; }
   const std::string& UnknownText() const { return unknownText_; }
 
+  // The results the status column shows, the text of a result, and the colour of a dead
+  // row's texts. The book is not owned.
+  using StatusFormat = std::function<QString(const channels::Health&)>;
+  void SetHealth(const channels::HealthBook* book, StatusFormat format, QColor deadColor);
+  // The book holds new results: every shown row is drawn again.
+  void HealthChanged();
+
   // The header image of a column; a null icon for none.
   void SetColumnImage(int column, const QIcon& image);
   QIcon ColumnImage(int column) const;
@@ -47,6 +58,9 @@ class TChannelListModel : public QAbstractTableModel {
  private:
   std::vector<tagTV_ITEM*> rows_;
   std::string unknownText_;
+  const channels::HealthBook* book_ = nullptr;
+  StatusFormat statusFormat_;
+  QColor deadColor_;
   std::array<QString, channels::kColumnCount> captions_;
   std::array<QIcon, channels::kColumnCount> images_;
 };

@@ -1,6 +1,7 @@
 #include "app/frm_main.h"
 
 #include "app/dialog_layout.h"
+#include "app/frm_check.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ constexpr int kTreeWidth = 160;
 constexpr int kProtein = int(TsuiUIStyle::Protein);
 
 // The main window's messages with their default texts.
-const TMLang::Names kMessages = {
+const TMLang::Names kBaseMessages = {
     "strFavorites=My Favorites",
     "strRecent=Recent Items",
     "strSearch=Search Result",
@@ -49,7 +50,20 @@ const TMLang::Names kMessages = {
     "strImportRefused=Entries left out because their location is not allowed: %s",
     "strCannotRead=Quillon could not read %s; it was left as it is.",
     std::string("strUpdateNotSigned=") + TUpdate::kNotSigned,
+    "strCheckChannels=Check Channels ...",
+    "strRemoveDead=Remove Dead Channels ...",
+    "strNoneDead=No channel here is known to be gone for good.",
+    "strRemoveDeadAsk=These %s channels did not answer in a way that can pass, and will be removed:\n%s\nRemove them?",
+    "strRemoveDeadMore=... and %s more",
+    "strRemovedDead=%s channels removed.",
+    "strHealthNotSaved=The check's results could not be saved to %s.",
 };
+
+TMLang::Names Messages() {
+  TMLang::Names names = kBaseMessages;
+  for (const std::string& status : channels::StatusDefaults()) names.push_back(status);
+  return names;
+}
 
 }  // namespace
 
@@ -70,6 +84,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
   ConnectSearchHandlers();
   ConnectHelpHandlers();
   ConnectImportHandlers();
+  ConnectHealthHandlers();
   qui::Guard([this] { FormCreate(); });
 }
 
@@ -163,7 +178,7 @@ void TfrmMain::CreateFilterBar(QBoxLayout* list) {
   lblBandwidth->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   filter->addWidget(lblBandwidth);
   cbbBandwidth = new TsuiComboBox("cbbBandwidth", false, pnlFilter);
-  cbbBandwidth->addItems({"All Bandwidth", "Broadband", "Modem"});
+  cbbBandwidth->addItems({"All Bandwidth", "Broadband", "Modem", "Working Only"});
   cbbBandwidth->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cbbBandwidth->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   lblBandwidth->setBuddy(cbbBandwidth);
@@ -176,15 +191,17 @@ void TfrmMain::CreateChannelList(QBoxLayout* list) {
   channelModel->setHeaderData(channels::kName, Qt::Horizontal, "Name", Qt::EditRole);
   channelModel->setHeaderData(channels::kBitrate, Qt::Horizontal, "Bitrate(bps)", Qt::EditRole);
   channelModel->setHeaderData(channels::kCountry, Qt::Horizontal, "Country", Qt::EditRole);
+  channelModel->setHeaderData(channels::kStatus, Qt::Horizontal, "Status", Qt::EditRole);
   lvTVList->setModel(channelModel);
   lvTVList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lvTVList->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvTVList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lvTVList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvTVList->setContextMenuPolicy(Qt::CustomContextMenu);
   lvTVList->header()->setSectionsClickable(true);
   lvTVList->header()->resizeSection(channels::kName, 200);
   lvTVList->header()->resizeSection(channels::kBitrate, 100);
-  lvTVList->header()->resizeSection(channels::kCountry, 150);
+  lvTVList->header()->resizeSection(channels::kCountry, 110);
+  lvTVList->header()->resizeSection(channels::kStatus, 110);
   list->addWidget(lvTVList, 1);
 }
 
@@ -219,7 +236,7 @@ void TfrmMain::SetUpLanguage(TMLang& lang) {
 void TfrmMain::CreateLanguage() {
   MLang = new TMLang(this);
   SetUpLanguage(*MLang);
-  MLang->SetStrList(kMessages);
+  MLang->SetStrList(Messages());
   // The one pass covers the controls made so far; the menus made after it keep their
   // built-in captions. A language file that cannot be filled is reported, and the
   // window still opens.
@@ -252,6 +269,8 @@ void TfrmMain::CreateMenus() {
   for (int i = 0; i < 5; ++i)
     mniStopWindowN[size_t(i)] =
         mniStopWindow->Add(QString("mniStopWindow%1").arg(i + 1), QString("Stop Window %1").arg(i + 1));
+  mniN5 = mniPlay->Add("mniN5", "-");
+  mniCheckChannels = mniPlay->Add("mniCheckChannels", qtext::ToQ(MLang->GetResString("strCheckChannels")));
 
   mniSkins = new TMenuItem("mniSkins", "Skins", mmMain);
 
@@ -282,6 +301,9 @@ void TfrmMain::CreateMenus() {
   // menu do; X stays the main menu's there.
   mniDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   lvTVList->addAction(mniDelete);
+  mniN6 = new TMenuItem("mniN6", "-", pmTVList);
+  mniPopCheck = new TMenuItem("mniPopCheck", qtext::ToQ(MLang->GetResString("strCheckChannels")), pmTVList);
+  mniRemoveDead = new TMenuItem("mniRemoveDead", qtext::ToQ(MLang->GetResString("strRemoveDead")), pmTVList);
 }
 
 void TfrmMain::ConnectHandlers() {
@@ -321,6 +343,8 @@ void TfrmMain::FormCreate() {
   LoadChannelList(nodeSearch, lmSearch, "libs/search.lib");
   LoadChannelList(nodeTV, lmTV, "libs/tv.lib");
   nodeTV->setExpanded(true);
+  if (const std::string folder = qpaths::ExeDir(); !folder.empty())
+    health = channels::HealthBook::Load(folder + "libs/health.txt");
 
   tvGroup->setCurrentItem(nodeFavorites);
   LoadSearchHistory();
@@ -369,8 +393,10 @@ std::string TfrmMain::GroupCaption(const std::string& group) {
 }
 
 void TfrmMain::FormDestroy() {
-  // The player windows stop and go before the lists are released.
+  // The player windows and a check under way stop and go before the lists are released.
   DestroyPlayWindows();
+  delete frmCheck;
+  frmCheck = nullptr;
   for (const auto& c : handlers) disconnect(c);
   handlers.clear();
 }

@@ -9,6 +9,7 @@
 //   frm_main_slots.cpp      the five player-window slots: play, stop, delete, recent list
 //   frm_main_help.cpp       the File and Help commands, the About dialog, live update
 //   frm_main_import.cpp     importing playlists into the main library
+//   frm_main_health.cpp     the channel check, its results and the removal of dead channels
 // Every command handler runs inside qui::Guard (connect handlers with On), so an error
 // ends the command with a message box and the window goes on.
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_health.h"
 #include "library/list_mag.h"
 #include "platform/ui/ui.h"
 
@@ -27,6 +29,7 @@ class TImageList;
 class TLabel;
 class TMLang;
 class TMenuItem;
+class TfrmCheck;
 class TfrmImport;
 struct TImported;
 class TfrmPlay;
@@ -89,7 +92,9 @@ class TfrmMain : public QWidget {
   // The list a node shows: lmTV for a group of the main library, the list of a root
   // otherwise; null for nodeTV itself and for none.
   ListMag* ListOfNode(const QTreeWidgetItem* node);
-  // The record of the selected row; null when no row is selected.
+  // The record of the focused row when it is selected, else of the first selected row;
+  // null when no row is selected. Several rows may be selected; the commands that take
+  // one channel take this one.
   tagTV_ITEM* SelectedRecord() const;
   TChannelListModel* ChannelModel() const { return channelModel; }
 
@@ -192,6 +197,28 @@ class TfrmMain : public QWidget {
   void RebuildTVGroups();
   // Made at the first import.
   TfrmImport* frmImport = nullptr;
+
+  // The channel check (frm_main_health.cpp).
+  void ConnectHealthHandlers();
+  // Every record of a node, whatever the filter shows; none for nodeTV itself.
+  std::vector<tagTV_ITEM*> NodeRecords(const QTreeWidgetItem* node);
+  // The selected rows when there are several, else every channel of the selected node.
+  std::vector<tagTV_ITEM*> ChannelsToCheck();
+  // Shows the Check Channels dialog for ChannelsToCheck.
+  void mniCheckChannelsClick();
+  // Lists the selected node's channels that are surely gone and, once the user agrees,
+  // removes them and saves the list.
+  void mniRemoveDeadClick();
+  // Results of the check: kept, and shown in the rows.
+  void ChannelsChecked(const std::vector<std::pair<std::string, channels::Health>>& results);
+  // Saves the results to libs/health.txt; throws the text the user sees when it cannot.
+  void SaveHealth();
+  // The status column's text of a result, in the user's language.
+  QString StatusText(const channels::Health& result) const;
+  // The results of every check, by location; from libs/health.txt at start-up.
+  channels::HealthBook health;
+  // Made at the first check.
+  TfrmCheck* frmCheck = nullptr;
   // The library an import replaced, being freed on a thread of its own.
   std::future<void> oldLibraryGone;
 
@@ -209,7 +236,7 @@ class TfrmMain : public QWidget {
   // The sort state of the channel list: the column, and the direction of each column
   // (true: ascending).
   int nSortColumn = 0;
-  std::array<bool, 3> bSortAscending{true, false, false};
+  std::array<bool, 4> bSortAscending{true, false, false, false};
 
   // Components, in the order they are created.
   TsuiForm* frmSuiMain;
@@ -248,6 +275,8 @@ class TfrmMain : public QWidget {
   TMenuItem* mniStopAll;
   TMenuItem* mniN4;
   std::array<TMenuItem*, 5> mniStopWindowN;  // mniStopWindow1 .. mniStopWindow5
+  TMenuItem* mniN5;
+  TMenuItem* mniCheckChannels;
   TMenuItem* mniSkins;
   TMenuItem* mniHelp;
   TMenuItem* mniFaq;
@@ -264,6 +293,9 @@ class TfrmMain : public QWidget {
   std::array<TMenuItem*, 5> mniInWindow;  // mniInWindow1 .. mniInWindow5
   TMenuItem* mniAddToFavorite;
   TMenuItem* mniDelete;
+  TMenuItem* mniN6;
+  TMenuItem* mniPopCheck;
+  TMenuItem* mniRemoveDead;
   // Skins: the look of the frame, the menus and the skinned controls.
   TsuiThemeManager* suiTMMain;
   TsuiFileTheme* suiFileTheme;

@@ -17,7 +17,8 @@ void TfrmMain::suitemptvGroupChange(QTreeWidgetItem* node) {
   if (!list) return;
   const int group = node->data(0, Qt::UserRole).toInt();
   channelModel->SetUnknownText(MLang->GetResString("strUnknown"));
-  channelModel->SetRows(channels::SelectRecords(*list, group, cbbBandwidth->currentIndex(), list == &lmRecent));
+  channelModel->SetRows(
+      channels::SelectRecords(*list, group, cbbBandwidth->currentIndex(), list == &lmRecent, &health));
   SortList(nSortColumn, false);
 }
 
@@ -32,7 +33,7 @@ void TfrmMain::SortList(int column, bool toggle) {
   if (toggle) bSortAscending[size_t(column)] = !bSortAscending[size_t(column)];
   for (int c = 0; c < channels::kColumnCount; ++c) channelModel->SetColumnImage(c, QIcon());
   std::vector<tagTV_ITEM*> rows = channelModel->Rows();
-  channels::SortRecords(rows, column, bSortAscending[size_t(column)], channelModel->UnknownText());
+  channels::SortRecords(rows, column, bSortAscending[size_t(column)], channelModel->UnknownText(), &health);
   channelModel->Reorder(std::move(rows));
   channelModel->SetColumnImage(column, ilSort->Icon(bSortAscending[size_t(column)] ? 0 : 1));
   nSortColumn = column;
@@ -50,6 +51,9 @@ ListMag* TfrmMain::ListOfNode(const QTreeWidgetItem* node) {
 }
 
 tagTV_ITEM* TfrmMain::SelectedRecord() const {
-  const QModelIndexList rows = lvTVList->selectionModel()->selectedRows();
+  const QItemSelectionModel* selection = lvTVList->selectionModel();
+  if (const QModelIndex focused = lvTVList->currentIndex(); focused.isValid() && selection->isRowSelected(focused.row()))
+    return channelModel->Record(focused.row());
+  const QModelIndexList rows = selection->selectedRows();
   return rows.isEmpty() ? nullptr : channelModel->Record(rows.first().row());
 }

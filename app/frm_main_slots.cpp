@@ -190,4 +190,9 @@ void TfrmMain::mniDeleteClick() {
   SaveChannelList(*list);
 }
 
-void TfrmMain::pmTVListPopup() { mniDelete->setEnabled(!InMainLibrary(SelectedNode())); }
+void TfrmMain::pmTVListPopup() {
+  const QTreeWidgetItem* node = SelectedNode();
+  mniDelete->setEnabled(!InMainLibrary(node));
+  // Every list but the root of the main library, whose groups are its lists.
+  mniRemoveDead->setEnabled(ListOfNode(node) != nullptr);
+}

@@ -35,7 +35,9 @@ bool CountryMatch::operator()(std::string_view country) const {
   return qtext::SameText(country, group_);
 }
 
-std::vector<tagTV_ITEM*> SelectRecords(const ListMag& list, int group, int bandwidth, bool newestFirst) {
+std::vector<tagTV_ITEM*> SelectRecords(const ListMag& list, int group, int bandwidth, bool newestFirst,
+                                       const HealthBook* book) {
+  const bool working = bandwidth == kWorkingOnly && book && book->Size() > 0;
   const auto& groups = list.Groups();
   const bool byGroup = list.nGroupMode != ListMag::kNoGroups && !groups.empty();
   if (byGroup && (group < 0 || group >= int(groups.size()))) return {};
@@ -50,6 +52,7 @@ std::vector<tagTV_ITEM*> SelectRecords(const ListMag& list, int group, int bandw
     tagTV_ITEM* item = list.Item(i);
     if (byGroup && !inGroup(item->strCountry)) continue;
     if (!PassesBandwidth(GetFirstNumber(item->strBitrate), bandwidth)) continue;
+    if (working && book->Dead(item->strLocation)) continue;
     rows.push_back(item);
   }
   if (newestFirst) std::reverse(rows.begin(), rows.end());

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "channels/channel_health.h"
 #include "library/list_mag.h"
 
 namespace channels {
 
-// The items of the bandwidth box, by index.
-enum Bandwidth : int { kAllBandwidth = 0, kBroadband = 1, kModem = 2 };
+// The items of the bandwidth box, by index. Working Only hides the channels the last
+// check found dead, whatever their bitrate.
+enum Bandwidth : int { kAllBandwidth = 0, kBroadband = 1, kModem = 2, kWorkingOnly = 3 };
 
 // Whether a record whose bitrate number is n shows under the bandwidth choice. Modem is
 // up to 56; a bitrate without a number shows under every choice.
@@ -30,7 +32,8 @@ class CountryMatch {
 
 // The records that the node of group number `group` shows, in list order, or newest
 // first (the recent list's rows go in at the top). The group filter applies to a
-// grouped list with at least one group.
-std::vector<tagTV_ITEM*> SelectRecords(const ListMag& list, int group, int bandwidth, bool newestFirst);
+// grouped list with at least one group; Working Only asks the book.
+std::vector<tagTV_ITEM*> SelectRecords(const ListMag& list, int group, int bandwidth, bool newestFirst,
+                                       const HealthBook* book = nullptr);
 
 }  // namespace channels

@@ -34,9 +34,23 @@ int CompareUpperBytes(std::string_view a, std::string_view b) {
   return Sign(int64_t(a.size()) - int64_t(b.size()));
 }
 
-int CompareItems(const tagTV_ITEM& a, const tagTV_ITEM& b, int column, bool ascending, const std::string& unknown) {
+namespace {
+
+StatusKey StatusKeyIn(const HealthBook* book, const tagTV_ITEM& item) {
+  return StatusKeyOf(book ? book->Find(item.strLocation) : nullptr);
+}
+
+}  // namespace
+
+int CompareItems(const tagTV_ITEM& a, const tagTV_ITEM& b, int column, bool ascending, const std::string& unknown,
+                 const HealthBook* book) {
   int c = 0;
   switch (column) {
+    case kStatus: {
+      const auto order = StatusKeyIn(book, a) <=> StatusKeyIn(book, b);
+      c = order < 0 ? -1 : (order > 0 ? 1 : 0);
+      break;
+    }
     case kName:
     case kCountry:
       c = CompareUpperBytes(TextKey(a, column), TextKey(b, column));
@@ -64,8 +78,15 @@ void SortByKey(std::vector<tagTV_ITEM*>& rows, Key key, Less less) {
 
 }  // namespace
 
-void SortRecords(std::vector<tagTV_ITEM*>& rows, int column, bool ascending, const std::string& unknown) {
+void SortRecords(std::vector<tagTV_ITEM*>& rows, int column, bool ascending, const std::string& unknown,
+                 const HealthBook* book) {
   if (rows.empty() || column < 0 || column >= kColumnCount) return;
+  if (column == kStatus) {
+    SortByKey(
+        rows, [&](const tagTV_ITEM& r) { return StatusKeyIn(book, r); },
+        [ascending](const StatusKey& a, const StatusKey& b) { return ascending ? a < b : b < a; });
+    return;
+  }
   if (column == kBitrate) {
     SortByKey(
         rows, [&](const tagTV_ITEM& r) { return BitrateKey(r, unknown); },

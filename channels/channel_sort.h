@@ -6,13 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "channels/channel_health.h"
 #include "library/tv_item.h"
 
 namespace channels {
 
-// The list's columns: "Name", "Bitrate(bps)", "Country".
-constexpr int kColumnCount = 3;
-enum Column : int { kName = 0, kBitrate = 1, kCountry = 2 };
+// The list's columns: "Name", "Bitrate(bps)", "Country", "Status".
+constexpr int kColumnCount = 4;
+enum Column : int { kName = 0, kBitrate = 1, kCountry = 2, kStatus = 3 };
 
 // The first run of digits in text as a 32-bit signed number; 0 when there is none or
 // it does not fit.
@@ -35,11 +36,14 @@ inline std::string_view TextKey(const tagTV_ITEM& item, int column) {
   return column == kCountry ? item.strCountry : item.strName;
 }
 
-// Negative when a goes first in the given direction, 0 when they tie.
-int CompareItems(const tagTV_ITEM& a, const tagTV_ITEM& b, int column, bool ascending, const std::string& unknown);
+// Negative when a goes first in the given direction, 0 when they tie. The status column
+// sorts by what the book holds (StatusKeyOf); without a book every row ties there.
+int CompareItems(const tagTV_ITEM& a, const tagTV_ITEM& b, int column, bool ascending, const std::string& unknown,
+                 const HealthBook* book = nullptr);
 
 // Orders rows as CompareItems does; rows that tie keep their order. Each row's key is
 // taken once, so the sort does not go back to the records for every comparison.
-void SortRecords(std::vector<tagTV_ITEM*>& rows, int column, bool ascending, const std::string& unknown);
+void SortRecords(std::vector<tagTV_ITEM*>& rows, int column, bool ascending, const std::string& unknown,
+                 const HealthBook* book = nullptr);
 
 }  // namespace channels

@@ -124,4 +124,10 @@ std::string RefusalText(const std::string& scheme) {
   return qtext::FormatText("This location is not allowed: %s", scheme);
 }
 
+std::string HostOf(std::string_view location) {
+  const std::string_view address = AddressOf(location);
+  if (SchemeOf(address).empty()) return {};
+  return QUrl(QString::fromUtf8(address.data(), qsizetype(address.size()))).host().toLower().toStdString();
+}
+
 }  // namespace qlocation

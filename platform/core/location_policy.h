@@ -22,6 +22,10 @@ std::string SchemeOf(std::string_view location);
 // without them.
 inline std::string_view AddressOf(std::string_view location) { return location.substr(0, location.find('|')); }
 
+// The server a location is counted against: the host name of its address, lower-cased;
+// "" for a local path.
+std::string HostOf(std::string_view location);
+
 // What keeps the location's address from playing: "" when it may play, else the
 // scheme the user is told about ("av", "edl", "file", ...).
 std::string Refusal(std::string_view location, Origin origin = Origin::Local);

@@ -42,7 +42,7 @@ class ChannelListTest : public MainWindowTest {
   // Which header shows which marker: -1 none, 0 ascending, 1 descending.
   std::vector<int> Markers() const {
     std::vector<int> m;
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < channels::kColumnCount; ++c) {
       const QIcon icon = window->ChannelModel()->ColumnImage(c);
       m.push_back(icon.isNull() ? -1 : icon.cacheKey() == window->ilSort->Icon(0).cacheKey() ? 0 : 1);
     }
@@ -89,30 +89,30 @@ TEST_F(ChannelListTest, RecentRowsGoInAtTheTopAndABandwidthChangeKeepsTheSort) {
   EXPECT_EQ(Column(2), (Texts{"first", "third"}));
   EXPECT_EQ(window->nSortColumn, 1);
   EXPECT_FALSE(window->bSortAscending[1]);
-  EXPECT_EQ(Markers(), (std::vector<int>{-1, 1, -1}));
+  EXPECT_EQ(Markers(), (std::vector<int>{-1, 1, -1, -1}));
 }
 
 TEST_F(ChannelListTest, HeaderClicksToggleTheirColumnAndMoveTheMarker) {
   SelectNode(Group("USA"));
   // A refill sorts by name ascending: letters upper-cased, '_' after them.
-  EXPECT_EQ(Markers(), (std::vector<int>{0, -1, -1}));
+  EXPECT_EQ(Markers(), (std::vector<int>{0, -1, -1, -1}));
 
   ClickHeader(0);
   EXPECT_EQ(Column(0), (Texts{"_under", "echo", "delta", "charlie", "bravo", "Alpha"}));
-  EXPECT_EQ(Markers(), (std::vector<int>{1, -1, -1}));
+  EXPECT_EQ(Markers(), (std::vector<int>{1, -1, -1, -1}));
 
   ClickHeader(1);
   const Texts bitrates = Column(1);
   EXPECT_EQ(Texts(bitrates.begin() + 2, bitrates.end()), (Texts{"1k", "56k", "57k", "300 kbps"}));
   // "Unknown" counts 0, together with the bitrate 0.
   EXPECT_EQ((std::set<std::string>{bitrates[0], bitrates[1]}), (std::set<std::string>{"Unknown", "0"}));
-  EXPECT_EQ(Markers(), (std::vector<int>{-1, 0, -1}));
+  EXPECT_EQ(Markers(), (std::vector<int>{-1, 0, -1, -1}));
   EXPECT_EQ(window->nSortColumn, 1);
 
   ClickHeader(2);
   SelectNode(window->nodeRecent);
   EXPECT_EQ(Column(2), (Texts{"first", "second", "third"}));
-  EXPECT_EQ(Markers(), (std::vector<int>{-1, -1, 0}));
+  EXPECT_EQ(Markers(), (std::vector<int>{-1, -1, 0, -1}));
   // The flags stay per column: Name is still descending after the other sorts.
   ClickHeader(0);
   EXPECT_TRUE(window->bSortAscending[0]);
@@ -124,11 +124,11 @@ TEST_F(ChannelListTest, ARefillNeverTogglesAndAnOutOfRangeColumnDoesNothing) {
   SelectNode(Group("Others"));
   SelectNode(Group("USA"));
   EXPECT_EQ(Column(0).front(), "_under");
-  window->SortList(3, true);
+  window->SortList(channels::kColumnCount, true);
   window->SortList(-1, true);
   EXPECT_EQ(Column(0).front(), "_under");
   EXPECT_EQ(window->nSortColumn, 0);
-  EXPECT_EQ(Markers(), (std::vector<int>{1, -1, -1}));
+  EXPECT_EQ(Markers(), (std::vector<int>{1, -1, -1, -1}));
 }
 
 TEST_F(ChannelListTest, TheSelectedChannelStaysSelectedThroughASort) {

@@ -20,6 +20,7 @@
 #include <regex>
 
 #include "app/frm_about.h"
+#include "app/frm_check.h"
 #include "app/frm_import.h"
 #include "app/frm_open.h"
 #include "app/frm_play.h"
@@ -86,6 +87,7 @@ class LangFilesTest : public PlayerTest {
     windows.push_back(std::make_unique<TfrmAbout>(window.get()));
     windows.push_back(std::make_unique<TfrmOpen>(window.get()));
     windows.push_back(std::make_unique<TfrmImport>(window.get()));
+    windows.push_back(std::make_unique<TfrmCheck>(window.get()));
     window->PlayInWindow(window->PlayWindow(1), kCard);
     ASSERT_NE(window->frmPlay[0], nullptr);
     TfrmPlay* play = window->frmPlay[0];
@@ -145,7 +147,7 @@ TEST_F(LangFilesTest, InGermanEveryCaptionFitsItsControl) {
   TfrmPlay& play = *window->frmPlay[0];
   const std::vector<std::pair<QWidget*, QString>> shots = {
       {window.get(), "german-main.png"}, {&play, "german-player.png"}, {windows[1].get(), "german-open.png"},
-      {windows[2].get(), "german-import.png"}};
+      {windows[2].get(), "german-import.png"}, {windows[3].get(), "german-check.png"}};
   for (const auto& [w, name] : shots) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, LayoutTextsAndMenus) {
   EXPECT_EQ(w.lbl1->property("Caption").toString(), "&Search");
   EXPECT_EQ(w.btnSearch->property("Caption").toString(), "&Go");
   EXPECT_EQ(w.lblBandwidth->property("Caption").toString(), "&Bandwidth");
-  EXPECT_EQ(w.cbbBandwidth->property("Items").toStringList(), (QStringList{"All Bandwidth", "Broadband", "Modem"}));
+  EXPECT_EQ(w.cbbBandwidth->property("Items").toStringList(), (QStringList{"All Bandwidth", "Broadband", "Modem", "Working Only"}));
   EXPECT_EQ(w.btnPlay->property("Caption").toString(), "&Play");
   EXPECT_EQ(w.btnFavorite->property("Caption").toString(), "&Add to Favorites");
   EXPECT_EQ(w.property("Caption").toString(), "Quillon 2.6");
@@ -205,9 +205,11 @@ TEST_F(MainWindowTest, LayoutTextsAndMenus) {
   EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");
   EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Bitrate(bps)");
   EXPECT_EQ(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Country");
+  EXPECT_EQ(m->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Status");
   EXPECT_EQ(w.lvTVList->header()->sectionSize(0), 200);
   EXPECT_EQ(w.lvTVList->header()->sectionSize(1), 100);
-  EXPECT_EQ(w.lvTVList->header()->sectionSize(2), 150);
+  EXPECT_EQ(w.lvTVList->header()->sectionSize(2), 110);
+  EXPECT_EQ(w.lvTVList->header()->sectionSize(3), 110);
   EXPECT_EQ(w.width(), 579);
   EXPECT_EQ(w.height(), 391);
   EXPECT_EQ(w.tvGroup->width(), 160);
@@ -225,7 +227,7 @@ TEST_F(MainWindowTest, LayoutTextsAndMenus) {
   };
   EXPECT_EQ(captions(w.mniFile), (std::vector<QString>{"Open ...", "Import Playlist ...", "Exit"}));
   EXPECT_EQ(captions(w.mniPlay), (std::vector<QString>{"Play In Window 1", "Stop Window 1", "-", "Play In New Window",
-                                                       "Stop Window"}));
+                                                       "Stop Window", "-", "Check Channels ..."}));
   EXPECT_EQ(captions(w.mniPlayInNewWindow).back(), "Play In Window 5");
   EXPECT_EQ(captions(w.mniStopWindow), (std::vector<QString>{"Stop All", "-", "Stop Window 1", "Stop Window 2",
                                                              "Stop Window 3", "Stop Window 4", "Stop Window 5"}));
@@ -241,7 +243,8 @@ TEST_F(MainWindowTest, LayoutTextsAndMenus) {
   EXPECT_EQ(w.pmTVList->defaultAction(), w.mniPopPlay);
   std::vector<QString> popup;
   for (QAction* a : w.pmTVList->actions()) popup.push_back(a->property("Caption").toString());
-  EXPECT_EQ(popup, (std::vector<QString>{"Play In Window 1", "Play In New Window", "Add to Favorites", "Delete"}));
+  EXPECT_EQ(popup, (std::vector<QString>{"Play In Window 1", "Play In New Window", "Add to Favorites", "Delete", "-",
+                                         "Check Channels ...", "Remove Dead Channels ..."}));
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindowAndEndsTheApplication) {

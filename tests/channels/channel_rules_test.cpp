@@ -74,7 +74,8 @@ TEST(CompareItems, EachColumnBothDirections) {
   EXPECT_EQ(channels::CompareItems(none, zero, channels::kBitrate, true, unknown), 0);
   // ... unless the shown text itself carries a number.
   EXPECT_GT(channels::CompareItems(none, zero, channels::kBitrate, true, "9 (unknown)"), 0);
-  EXPECT_EQ(channels::CompareItems(slow, fast, 3, true, unknown), 0);
+  EXPECT_EQ(channels::CompareItems(slow, fast, channels::kStatus, true, unknown), 0) << "unchecked rows tie";
+  EXPECT_EQ(channels::CompareItems(slow, fast, channels::kColumnCount, true, unknown), 0);
 }
 
 TEST(SortRecords, OrdersAsCompareItemsAndKeepsTiesInTheirOrder) {
@@ -89,15 +90,23 @@ TEST(SortRecords, OrdersAsCompareItemsAndKeepsTiesInTheirOrder) {
   }
   std::vector<tagTV_ITEM*> rows;
   for (auto& t : items) rows.push_back(&t);
+  // Every kind of status: fast and slow alive ones, dead ones of several reasons, none.
+  channels::HealthBook book;
+  for (size_t i = 0; i < items.size(); i += 2) {
+    const bool alive = i % 3 == 0;
+    const std::string detail = i % 4 == 0 ? "404 Not Found" : "403 Forbidden";
+    book.Put(items[i].strLocation,
+             {alive, int64_t((i * 37) % 900), {alive ? qfailure::Reason::kUnknown : qfailure::Reason(i % 6), detail}, 0});
+  }
   for (const std::string unknown : {"Unknown", "64 (unknown)"})
     for (int column = 0; column < channels::kColumnCount; ++column)
       for (bool ascending : {true, false}) {
         std::vector<tagTV_ITEM*> expected = rows;
         std::stable_sort(expected.begin(), expected.end(), [&](const tagTV_ITEM* a, const tagTV_ITEM* b) {
-          return channels::CompareItems(*a, *b, column, ascending, unknown) < 0;
+          return channels::CompareItems(*a, *b, column, ascending, unknown, &book) < 0;
         });
         std::vector<tagTV_ITEM*> sorted = rows;
-        channels::SortRecords(sorted, column, ascending, unknown);
+        channels::SortRecords(sorted, column, ascending, unknown, &book);
         EXPECT_EQ(sorted, expected) << "column " << column << (ascending ? " ascending" : " descending");
       }
 }

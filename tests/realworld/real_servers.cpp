@@ -306,6 +306,8 @@ struct RealServers::State {
          << "    location /agent/ { if ($http_user_agent != \"" << kGuardAgent << "\") { return 403; } }\n"
          << "    location /referrer/ { if ($http_referer != \"" << kGuardReferrer << "\") { return 403; } }\n"
          << "    location /forbidden/ { return 403; }\n"
+         << "    location /busy/ { return 429; }\n"
+         << "    location /geo/ { return 451; }\n"
          << "  }\n}\n";
     return conf.str();
   }

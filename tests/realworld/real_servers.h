@@ -37,6 +37,8 @@ class RealServers {
   //   /agent/clip.mp4      403 unless the User-Agent is exactly kGuardAgent
   //   /referrer/clip.mp4   403 unless the Referer is exactly kGuardReferrer
   //   /forbidden/clip.mp4  always 403
+  //   /busy/...            always 429 (too many requests)
+  //   /geo/...             always 451 (unavailable for legal reasons)
   //   anything else, e.g. /missing.mp4: 404
   // The live encoder starts with the first call; a path under /live/ also waits until the
   // playlist lists two segments, unless a restart's gap is running.

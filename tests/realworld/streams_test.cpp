@@ -229,3 +229,53 @@ TEST_F(RealServersTest, TheCheckerTellsEachChannelInListOrderWithinItsLimits) {
 }
 
 }  // namespace
+
+// With --codes each line comes as soon as its result is known, with the reason's code,
+// its detail and the channel's place; a host that answers 429 gets no new channel for
+// the pause, so the channel after it waits while a slower one on another path finishes.
+TEST_F(RealServersTest, CheckerWithCodesTellsResultsAsKnownAndPausesAHostThatAnswers429) {
+  SilentListener silent;
+  struct Line {
+    size_t index;
+    std::string state, code, detail;
+    qint64 atLeastMs;
+  };
+  const std::vector<std::pair<std::string, std::string>> channels = {
+      {"Silent", silent.Url("/s")}, {"Busy", S().Http("/busy/clip.mp4")}, {"Missing", S().Http("/missing.mp4")}};
+  const std::vector<Line> expected = {
+      {1, "dead", std::to_string(int(qfailure::Reason::kHttpStatus)), "429 Too Many Requests", 0},
+      {2, "dead", std::to_string(int(qfailure::Reason::kHttpStatus)), "404 Not Found", 2000},
+      {0, "dead", std::to_string(int(qfailure::Reason::kNoAnswer)), "3", 3000},
+  };
+  std::string text = "h\n";
+  for (const auto& [name, location] : channels) text += "\"" + name + "\",1,\"" + location + "\",,,,X,,\n";
+  TestDir::Write(dir_ / "in.txt", text);
+  const QString bin = QString(QUILLON_BUILD_BIN_DIR) + "/quillon-lists";
+  ASSERT_EQ(QProcess::execute(bin, {"pack", QString::fromStdString(dir_ / "in.txt"), QString::fromStdString(dir_ / "tv.lib")}), 0);
+
+  QProcess check;
+  QElapsedTimer clock;
+  clock.start();
+  check.start(bin, {"check", QString::fromStdString(dir_ / "tv.lib"), "--codes", "--timeout", "3", "--jobs", "2",
+                    "--per-host", "2", "--pause", "2"});
+  std::vector<std::pair<std::vector<std::string>, qint64>> lines;
+  while (lines.size() < expected.size() && check.waitForReadyRead(20000))
+    while (check.canReadLine()) {
+      std::vector<std::string> f;
+      std::istringstream fields(check.readLine().trimmed().toStdString() + "\t");
+      for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
+      lines.push_back({f, clock.elapsed()});
+    }
+  ASSERT_TRUE(check.waitForFinished(20000));
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& [f, at] = lines[i];
+    ASSERT_EQ(f.size(), 7u) << i;
+    EXPECT_EQ(f[0], expected[i].state) << i;
+    EXPECT_EQ(f[3], channels[expected[i].index].first) << i;
+    EXPECT_EQ(f[4], expected[i].code) << f[3];
+    EXPECT_EQ(f[5], expected[i].detail) << f[3];
+    EXPECT_EQ(f[6], std::to_string(expected[i].index)) << f[3];
+    EXPECT_GE(at, expected[i].atLeastMs) << f[3];
+  }
+}

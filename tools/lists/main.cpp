@@ -31,7 +31,7 @@ int Usage() {
                "       quillon-lists pack IN.txt OUT.lib\n"
                "       quillon-lists stats FILE\n"
                "       quillon-lists import-m3u IN.m3u OUT.lib [--merge]\n"
-               "       quillon-lists check FILE.lib [--jobs N] [--per-host N] [--timeout S]\n";
+               "       quillon-lists check FILE.lib [--jobs N] [--per-host N] [--timeout S] [--pause S] [--codes]\n";
   return 2;
 }
 
@@ -104,14 +104,20 @@ std::string Field(std::string text) {
 int Check(QCoreApplication& app, const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   StreamChecker::Settings settings;
-  for (size_t i = 1; i < args.size(); i += 2) {
+  bool codes = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--codes") {
+      codes = true;
+      continue;
+    }
     int* target = args[i] == "--jobs"       ? &settings.jobs
                   : args[i] == "--per-host" ? &settings.per_host
                   : args[i] == "--timeout"  ? &settings.timeout_sec
+                  : args[i] == "--pause"    ? &settings.pause_sec
                                             : nullptr;
-    if (!target || i + 1 >= args.size()) return Usage();
+    if (!target || ++i >= args.size()) return Usage();
     bool ok = false;
-    *target = QString::fromStdString(args[i + 1]).toInt(&ok);
+    *target = QString::fromStdString(args[i]).toInt(&ok);
     if (!ok || *target < 1 || *target > 10000) return Usage();
   }
   ListMag list;
@@ -125,9 +131,13 @@ int Check(QCoreApplication& app, const std::vector<std::string>& args) {
     locations.push_back(list.Item(i)->strLocation);
     names.push_back(list.Item(i)->strName);
   }
+  // A program reading the lines wants each result as soon as it is known, with what it
+  // needs to tell the reasons apart: the reason's code, its detail and the channel's place.
+  settings.in_order = !codes;
   StreamChecker checker(std::move(locations), settings, [&](size_t i, const CheckResult& r) {
-    std::cout << (r.alive ? "alive" : "dead") << '\t' << r.ms << '\t' << Field(r.reason) << '\t' << Field(names[i])
-              << std::endl;
+    std::cout << (r.alive ? "alive" : "dead") << '\t' << r.ms << '\t' << Field(r.reason) << '\t' << Field(names[i]);
+    if (codes) std::cout << '\t' << int(r.failure.reason) << '\t' << Field(r.failure.detail) << '\t' << i;
+    std::cout << std::endl;
   });
   QObject::connect(&checker, &StreamChecker::Finished, &app, &QCoreApplication::quit);
   QString error;

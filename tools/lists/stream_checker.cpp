@@ -1,7 +1,6 @@
 #include "stream_checker.h"
 
 #include <QTimer>
-#include <QUrl>
 
 #include "platform/core/location_policy.h"
 #include "platform/core/stream_failure.h"
@@ -20,15 +19,10 @@ StreamChecker::StreamChecker(std::vector<std::string> locations, Settings settin
     : locations_(std::move(locations)),
       settings_(settings),
       report_(std::move(report)),
-      results_(locations_.size()) {}
+      results_(locations_.size()),
+      told_early_(locations_.size()) {}
 
 StreamChecker::~StreamChecker() = default;
-
-std::string StreamChecker::HostOf(const std::string& location) {
-  const std::string address(qlocation::AddressOf(location));
-  if (qlocation::SchemeOf(address).empty()) return {};
-  return QUrl(QString::fromStdString(address)).host().toLower().toStdString();
-}
 
 bool StreamChecker::Start(QString* error) {
   if (locations_.empty()) {
@@ -52,17 +46,20 @@ bool StreamChecker::Start(QString* error) {
         Release(*w);
         return;
       }
-      Conclude(*w, {false, w->clock.elapsed(),
-                    qfailure::DefaultSentence({qfailure::Reason::kNoAnswer, std::to_string(settings_.timeout_sec)})});
+      const qfailure::Failure failure{qfailure::Reason::kNoAnswer, std::to_string(settings_.timeout_sec)};
+      Conclude(*w, {false, w->clock.elapsed(), qfailure::DefaultSentence(failure), failure});
     });
     connect(w->core.get(), &qmpv::Core::Failed, this, [this, w] {
-      if (w->index && !w->concluded) Conclude(*w, {false, w->clock.elapsed(), qfailure::DefaultSentence(w->core->failure())});
+      if (w->index && !w->concluded) {
+        const qfailure::Failure failure = w->core->failure();
+        Conclude(*w, {false, w->clock.elapsed(), qfailure::DefaultSentence(failure), failure});
+      }
     });
     connect(w->core.get(), &qmpv::Core::PhaseChanged, this, [this, w](qmpv::Phase, qmpv::Phase now) {
       if (!w->index) return;
       if (now == qmpv::Phase::Playing && !w->concluded) {
         const QString title = w->core->Title();
-        Conclude(*w, {true, w->clock.elapsed(), title.isEmpty() ? "Playing" : title.toStdString()});
+        Conclude(*w, {true, w->clock.elapsed(), title.isEmpty() ? "Playing" : title.toStdString(), {}});
       } else if (now == qmpv::Phase::Stopped && w->concluded) {
         Release(*w);
       }
@@ -76,11 +73,11 @@ bool StreamChecker::Start(QString* error) {
 bool StreamChecker::Begin(Worker& worker, size_t index) {
   const std::string& location = locations_[index];
   if (const std::string scheme = qlocation::Refusal(qlocation::AddressOf(location)); !scheme.empty()) {
-    results_[index] = CheckResult{false, 0, qlocation::RefusalText(scheme)};
+    results_[index] = CheckResult{false, 0, qlocation::RefusalText(scheme), {qfailure::Reason::kNotAllowed, scheme}};
     return false;
   }
   worker.index = index;
-  worker.host = HostOf(location);
+  worker.host = qlocation::HostOf(location);
   worker.concluded = false;
   ++busy_[worker.host];
   worker.clock.start();
@@ -92,6 +89,13 @@ bool StreamChecker::Begin(Worker& worker, size_t index) {
 void StreamChecker::Conclude(Worker& worker, CheckResult result) {
   worker.concluded = true;
   worker.timer->start(kStopWaitMs);
+  if (result.failure.reason == qfailure::Reason::kHttpStatus && result.failure.detail.starts_with("429") &&
+      !worker.host.empty()) {
+    paused_[worker.host].start();
+    // The pause ends without a channel ending to notice it; a coarse timer could wake
+    // before the pause has run out.
+    QTimer::singleShot(settings_.pause_sec * 1000 + 1, Qt::PreciseTimer, this, &StreamChecker::Fill);
+  }
   results_[*worker.index] = std::move(result);
   Flush();
   // The host's connection counts until the player has let it go.
@@ -104,12 +108,16 @@ void StreamChecker::Release(Worker& worker) {
   Fill();
 }
 
+bool StreamChecker::HasRoom(const std::string& host) const {
+  if (host.empty()) return true;
+  if (const auto p = paused_.find(host); p != paused_.end() && !p->second.hasExpired(settings_.pause_sec * 1000LL))
+    return false;
+  const auto it = busy_.find(host);
+  return it == busy_.end() || it->second < settings_.per_host;
+}
+
 void StreamChecker::Fill() {
-  const auto has_room = [this](const std::string& host) {
-    if (host.empty()) return true;
-    const auto it = busy_.find(host);
-    return it == busy_.end() || it->second < settings_.per_host;
-  };
+  const auto has_room = [this](const std::string& host) { return HasRoom(host); };
   for (auto& worker : workers_) {
     while (!worker->index) {
       // Channels put aside go first, once their host has room again.
@@ -122,7 +130,7 @@ void StreamChecker::Fill() {
       }
       while (!index && next_ < locations_.size()) {
         const size_t i = next_++;
-        const std::string host = HostOf(locations_[i]);
+        const std::string host = qlocation::HostOf(locations_[i]);
         if (has_room(host))
           index = i;
         else
@@ -136,8 +144,15 @@ void StreamChecker::Fill() {
 }
 
 void StreamChecker::Flush() {
+  if (!settings_.in_order) {
+    for (size_t i = reported_; i < results_.size(); ++i) {
+      if (!results_[i] || told_early_[i]) continue;
+      told_early_[i] = true;
+      report_(i, *results_[i]);
+    }
+  }
   while (reported_ < results_.size() && results_[reported_]) {
-    report_(reported_, *results_[reported_]);
+    if (settings_.in_order) report_(reported_, *results_[reported_]);
     ++reported_;
     if (reported_ == results_.size()) QTimer::singleShot(0, this, &StreamChecker::Finished);
   }

@@ -2,7 +2,8 @@
 // Plays every channel of a list headless, through the player's own core, and tells for
 // each whether it reached playing, how soon, and why not. At most `jobs` channels play
 // at once, and at most `per_host` of them from any one server, so a big list neither
-// floods the machine nor looks like an attack to a small host.
+// floods the machine nor looks like an attack to a small host. A host that answers 429
+// (too many requests) gets no new channel for `pause_sec`; its channels go last.
 #include <QElapsedTimer>
 #include <QObject>
 #include <deque>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/stream_failure.h"
+
 class QTimer;
 namespace qmpv {
 class Core;
@@ -22,6 +25,7 @@ struct CheckResult {
   bool alive = false;
   long long ms = 0;     // from the start to playing, or to the failure
   std::string reason;   // why it is dead, or the status of an alive channel
+  qfailure::Failure failure;  // the reason as a code with its detail; kUnknown when alive
 };
 
 class StreamChecker : public QObject {
@@ -32,8 +36,11 @@ class StreamChecker : public QObject {
     int jobs = 8;
     int per_host = 2;
     int timeout_sec = 10;
+    int pause_sec = 60;
+    // Results are told in list order; otherwise each as soon as it is known.
+    bool in_order = true;
   };
-  // report hears each result in list order, as soon as it and every one before it are known.
+  // report hears each result once, in the order the settings ask for.
   using Report = std::function<void(size_t index, const CheckResult& result)>;
   // How long a player that was told to stop may take before its place is given on.
   static constexpr int kStopWaitMs = 5000;
@@ -45,9 +52,6 @@ class StreamChecker : public QObject {
   // *error when the player cannot be started.
   bool Start(QString* error);
 
-  // The server a location is counted against: its host name, "" for none.
-  static std::string HostOf(const std::string& location);
-
  signals:
   void Finished();
 
@@ -58,6 +62,8 @@ class StreamChecker : public QObject {
   void Conclude(Worker& worker, CheckResult result);
   void Release(Worker& worker);
   void Flush();
+  // Whether a host may get one more channel now.
+  bool HasRoom(const std::string& host) const;
 
   std::vector<std::string> locations_;
   Settings settings_;
@@ -68,4 +74,6 @@ class StreamChecker : public QObject {
   size_t reported_ = 0;  // results told so far
   std::map<std::string, int> busy_;                  // channels playing per host
   std::map<std::string, std::deque<size_t>> waiting_;  // put aside while their host was full
+  std::map<std::string, QElapsedTimer> paused_;        // hosts that answered 429, since when
+  std::vector<bool> told_early_;                       // told before its turn in list order
 };
