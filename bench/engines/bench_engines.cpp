@@ -9,12 +9,15 @@
 #include <mpv/render.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <clocale>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -152,12 +155,19 @@ void Play(qmpv::WmpEngine& e, const std::string& url) {
   e.Play();
 }
 
+// Runs the GUI thread's event loop, looking at done() after every batch of events, as
+// the program's own loop would show a change; false after ms. The loop sleeps while
+// nothing comes: QCoreApplication::processEvents drops WaitForMoreEvents, so it would
+// spin, taking a core from libmpv, and dispatch on for its whole time slice first.
 bool RunUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
+  const QDeadlineTimer deadline(ms);
+  QTimer limit;  // wakes the loop at the deadline
+  limit.setSingleShot(true);
+  limit.start(ms);
+  QEventLoop loop;
   while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (deadline.hasExpired()) return false;
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
