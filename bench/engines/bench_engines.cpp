@@ -218,7 +218,9 @@ bool RunUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-// From DoPlay / controls.play to the playing state.
+// From DoPlay / controls.play until the GUI thread gets past the playing state: what
+// was queued when the engine reported it runs first, as it would before the host's
+// window could show that state.
 template <class Engine>
 void BM_EngineToPlaying(benchmark::State& state) {
   const std::string source = Source(int(state.range(0)));
@@ -227,9 +229,13 @@ void BM_EngineToPlaying(benchmark::State& state) {
     state.PauseTiming();
     QString error;
     auto engine = Engine::Create(&error);
+    bool shown = false;
+    QObject::connect(&engine->core(), &qmpv::Core::PhaseChanged, engine.get(), [&] {
+      if (Playing(*engine)) QMetaObject::invokeMethod(engine.get(), [&] { shown = true; }, Qt::QueuedConnection);
+    });
     state.ResumeTiming();
     Play(*engine, source);
-    if (!RunUntil([&] { return Playing(*engine); }, 20000)) state.SkipWithError("the engine did not reach playing");
+    if (!RunUntil([&] { return shown; }, 20000)) state.SkipWithError("the engine did not reach playing");
     state.PauseTiming();
     engine.reset();
     state.ResumeTiming();
