@@ -9,14 +9,19 @@
 #include <mpv/render.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <atomic>
+#include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/engines/real_engine.h"
 #include "platform/engines/wmp_engine.h"
@@ -83,46 +88,90 @@ Server& LoopbackServer() {
 std::string Source(int which) { return which == 0 ? Clip() : LoopbackServer().Url(); }
 const char* SourceName(int which) { return which == 0 ? "local file" : "loopback HTTP"; }
 
+// Wakes the baseline's loop for libmpv's events and for new frames alike, as both wake
+// the engines' GUI thread. The callbacks may not call into libmpv.
+class Wakeups {
+ public:
+  static void Event(void* self) { static_cast<Wakeups*>(self)->Post(false); }
+  static void Frame(void* self) { static_cast<Wakeups*>(self)->Post(true); }
+
+  // False when nothing came by the deadline; *frame tells whether a new frame came.
+  bool Wait(std::chrono::steady_clock::time_point deadline, bool* frame) {
+    std::unique_lock lock(mutex_);
+    if (!woken_cv_.wait_until(lock, deadline, [this] { return woken_; })) return false;
+    woken_ = false;
+    *frame = std::exchange(frame_, false);
+    return true;
+  }
+
+ private:
+  void Post(bool frame) {
+    {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+      frame_ = frame_ || frame;
+    }
+    woken_cv_.notify_one();
+  }
+  std::mutex mutex_;
+  std::condition_variable woken_cv_;
+  bool woken_ = false;
+  bool frame_ = false;
+};
+
 // The baseline: a bare handle with libmpv's defaults but the same outputs, from
-// loadfile to the first frame shown.
+// loadfile to the first frame shown. mpv's own scripts (youtube-dl hook, statistics
+// overlay, console) are off as in the engines: the player waits for them to start
+// before its first load, which would count against the baseline.
 void BM_BareLibmpv(benchmark::State& state) {
   const std::string source = Source(int(state.range(0)));
   state.SetLabel(SourceName(int(state.range(0))));
   for (auto _ : state) {
     state.PauseTiming();
     mpv_handle* h = mpv_create();
-    mpv_set_option_string(h, "config", "no");
-    mpv_set_option_string(h, "vo", "libmpv");
-    mpv_set_option_string(h, "ao", "null");
+    for (auto [k, v] : {std::pair{"config", "no"}, {"vo", "libmpv"}, {"ao", "null"}, {"ytdl", "no"},
+                        {"load-stats-overlay", "no"}, {"load-osd-console", "no"}})
+      mpv_set_option_string(h, k, v);
     mpv_initialize(h);
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)}, {}};
     mpv_render_context* ctx = nullptr;
     mpv_render_context_create(&ctx, h, params);
-    std::atomic<bool> frame{false};
-    mpv_render_context_set_update_callback(ctx, [](void* f) { static_cast<std::atomic<bool>*>(f)->store(true); }, &frame);
+    Wakeups wakeups;
+    mpv_set_wakeup_callback(h, &Wakeups::Event, &wakeups);
+    mpv_render_context_set_update_callback(ctx, &Wakeups::Frame, &wakeups);
     std::vector<unsigned char> pixels(16 * 16 * 4);
+    const auto draw = [&] {
+      int size[2] = {16, 16};
+      size_t stride = 64;
+      mpv_render_param r[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                              {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+                              {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                              {MPV_RENDER_PARAM_SW_POINTER, pixels.data()},
+                              {}};
+      mpv_render_context_render(ctx, r);
+    };
     state.ResumeTiming();
 
     const char* args[] = {"loadfile", source.c_str(), nullptr};
     mpv_command_async(h, 0, args);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool playing = false;
     while (!playing) {
-      mpv_event* e = mpv_wait_event(h, 0.005);
-      if (e->event_id == MPV_EVENT_PLAYBACK_RESTART) playing = true;
-      if (e->event_id == MPV_EVENT_END_FILE) {
+      bool frame = false;
+      if (!wakeups.Wait(deadline, &frame)) {
+        state.SkipWithError("the bare handle did not reach playing");
+        break;
+      }
+      bool failed = false;
+      for (mpv_event* e = mpv_wait_event(h, 0); e->event_id != MPV_EVENT_NONE; e = mpv_wait_event(h, 0)) {
+        playing = playing || e->event_id == MPV_EVENT_PLAYBACK_RESTART;
+        failed = failed || e->event_id == MPV_EVENT_END_FILE;
+      }
+      if (failed) {
         state.SkipWithError("the bare handle could not play");
         break;
       }
-      if (frame.exchange(false) && (mpv_render_context_update(ctx) & MPV_RENDER_UPDATE_FRAME)) {
-        int size[2] = {16, 16};
-        size_t stride = 64;
-        mpv_render_param r[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
-                                {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-                                {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                {MPV_RENDER_PARAM_SW_POINTER, pixels.data()},
-                                {}};
-        mpv_render_context_render(ctx, r);
-      }
+      if (frame && !playing && (mpv_render_context_update(ctx) & MPV_RENDER_UPDATE_FRAME)) draw();
     }
 
     state.PauseTiming();
@@ -152,17 +201,26 @@ void Play(qmpv::WmpEngine& e, const std::string& url) {
   e.Play();
 }
 
+// Runs the GUI thread's event loop, looking at done() after every batch of events, as
+// the program's own loop would show a change; false after ms. The loop sleeps while
+// nothing comes: QCoreApplication::processEvents drops WaitForMoreEvents, so it would
+// spin, taking a core from libmpv, and dispatch on for its whole time slice first.
 bool RunUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
+  const QDeadlineTimer deadline(ms);
+  QTimer limit;  // wakes the loop at the deadline
+  limit.setSingleShot(true);
+  limit.start(ms);
+  QEventLoop loop;
   while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (deadline.hasExpired()) return false;
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
 
-// From DoPlay / controls.play to the playing state.
+// From DoPlay / controls.play until the GUI thread gets past the playing state: what
+// was queued when the engine reported it runs first, as it would before the host's
+// window could show that state.
 template <class Engine>
 void BM_EngineToPlaying(benchmark::State& state) {
   const std::string source = Source(int(state.range(0)));
@@ -171,9 +229,13 @@ void BM_EngineToPlaying(benchmark::State& state) {
     state.PauseTiming();
     QString error;
     auto engine = Engine::Create(&error);
+    bool shown = false;
+    QObject::connect(&engine->core(), &qmpv::Core::PhaseChanged, engine.get(), [&] {
+      if (Playing(*engine)) QMetaObject::invokeMethod(engine.get(), [&] { shown = true; }, Qt::QueuedConnection);
+    });
     state.ResumeTiming();
     Play(*engine, source);
-    if (!RunUntil([&] { return Playing(*engine); }, 20000)) state.SkipWithError("the engine did not reach playing");
+    if (!RunUntil([&] { return shown; }, 20000)) state.SkipWithError("the engine did not reach playing");
     state.PauseTiming();
     engine.reset();
     state.ResumeTiming();

@@ -1,5 +1,6 @@
 #include "platform/engines/renderer.h"
 
+#include <mpv/client.h>
 #include <mpv/render.h>
 
 #include <QPainter>
@@ -51,6 +52,11 @@ class SoftwareDisplay : public QWidget {
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(mpv_handle* handle, QString* error) {
+  // Frames are drawn on the GUI thread. By default mpv hands a frame over up to 50 ms
+  // early and the draw then waits there until the frame is due, holding up every event
+  // queued behind it, the one that says "playing" too; at 0 mpv's own video thread
+  // waits and hands the frame over when it is due.
+  mpv_set_property_string(handle, "video-timing-offset", "0");
   const char* forced = std::getenv("QUILLON_VIDEO");
   if (!(forced && std::strcmp(forced, "software") == 0)) {
     if (auto gl = GlRenderer::Create(handle)) return gl;
