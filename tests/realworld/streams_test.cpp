@@ -144,7 +144,7 @@ TEST_F(RealServersTest, ALiveStreamComesBackWhenItsSourceRestartsOrPauses) {
     c.cut();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !p.notices.empty(); }, 30000)) << c.kind << ": no reconnect";
     EXPECT_EQ(p.notices.front(), (Player::Notice{qfailure::Notice::kReconnecting, 1, qmpv::Core::kReconnects}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.core->phase() == Phase::Playing; }, 40000)) << c.kind << ": not back";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.core->phase() == Phase::Playing; }, 60000)) << c.kind << ": not back";
     EXPECT_TRUE(p.failures.empty()) << c.kind << ": " << p.failures[0];
     std::cout << "reconnect\t" << c.kind << "\t" << p.notices.size() << " attempts\n";
   }
