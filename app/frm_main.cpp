@@ -2,6 +2,8 @@
 
 #include "app/dialog_layout.h"
 #include "app/frm_check.h"
+#include "app/guide_refresh.h"
+#include "app/guide_shelf.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -57,6 +59,14 @@ const TMLang::Names kBaseMessages = {
     "strRemoveDeadMore=... and %s more",
     "strRemovedDead=%s channels removed.",
     "strHealthNotSaved=The check's results could not be saved to %s.",
+    "strGuideNow=Now: %s\u2013%s %s",
+    "strGuideNowOpen=Now: from %s %s",
+    "strGuideNext=Next: %s %s",
+    "strGuideLoading=Loading programme guide %s of %s: %s KB ...",
+    "strGuideFailed=The programme guide %s could not be loaded: %s",
+    "strGuideUnsupported=Only guides on the web (http or https) or on this computer can be loaded.",
+    "strGuideUnreadable=The file cannot be read: %s",
+    "strGuideTooLarge=The guide is larger than %s MB.",
 };
 
 TMLang::Names Messages() {
@@ -85,6 +95,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
   ConnectHelpHandlers();
   ConnectImportHandlers();
   ConnectHealthHandlers();
+  SetUpGuides();
   qui::Guard([this] { FormCreate(); });
 }
 
@@ -349,6 +360,7 @@ void TfrmMain::FormCreate() {
   tvGroup->setCurrentItem(nodeFavorites);
   LoadSearchHistory();
   nSortColumn = 0;
+  RefreshGuides();
 }
 
 void TfrmMain::LoadChannelList(QTreeWidgetItem* root, ListMag& list, const std::string& relativePath) {
@@ -397,6 +409,8 @@ void TfrmMain::FormDestroy() {
   DestroyPlayWindows();
   delete frmCheck;
   frmCheck = nullptr;
+  delete guideRefresh;
+  guideRefresh = nullptr;
   for (const auto& c : handlers) disconnect(c);
   handlers.clear();
 }

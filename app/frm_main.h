@@ -10,11 +10,14 @@
 //   frm_main_help.cpp       the File and Help commands, the About dialog, live update
 //   frm_main_import.cpp     importing playlists into the main library
 //   frm_main_health.cpp     the channel check, its results and the removal of dead channels
+//   frm_main_guide.cpp      the programme guides: their refresh and now/next in the status bar
 // Every command handler runs inside qui::Guard (connect handlers with On), so an error
 // ends the command with a message box and the window goes on.
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,9 @@ class TsuiTreeView;
 class TsuiThemeManager;
 class TsuiFileTheme;
 class QActionGroup;
+class QTimer;
+class GuideShelf;
+class TGuideRefresh;
 
 class TfrmMain : public QWidget {
   Q_OBJECT
@@ -221,6 +227,27 @@ class TfrmMain : public QWidget {
   TfrmCheck* frmCheck = nullptr;
   // The library an import replaced, being freed on a thread of its own.
   std::future<void> oldLibraryGone;
+
+  // The programme guides (frm_main_guide.cpp).
+  // The status bar's labels, the refresh and the clock's timer.
+  void SetUpGuides();
+  // Reads libs/guides.txt, opens the indexes there are and fetches anew, on the
+  // refresh's thread, those missing or older than 12 hours.
+  void RefreshGuides();
+  // The status bar's now and next for the selected channel at the clock's time.
+  void ShowGuideNow();
+  // The title of the programme on the channel now; empty when no guide knows one.
+  std::string ProgrammeNow(const tagTV_ITEM& item) const;
+  // Seconds since 1970 the guide is read at; the clock unless a test sets it.
+  std::int64_t GuideClock() const;
+  std::int64_t nGuideClock = 0;
+  std::unique_ptr<GuideShelf> guides;
+  TGuideRefresh* guideRefresh = nullptr;
+  // Steps now/next on as programmes end, here and in the player windows.
+  QTimer* tmrGuide = nullptr;
+  // The status bar: now and next, then how the refresh goes or why it failed.
+  TLabel* lblGuideNow = nullptr;
+  TLabel* lblGuideLoad = nullptr;
 
   // The channel lists.
   ListMag lmTV;

@@ -37,6 +37,8 @@ int TfrmMain::TakeImported(TImported imported) {
     qui::MessageBox(this, MLang->GetResString("strImportNone") + refused, caption, qui::Icon::Information);
     return 0;
   }
+  // A guide the playlist names is fetched at once, not at the next start.
+  if (!imported.guides.empty()) RefreshGuides();
   if (imported.pLibrary) {
     // The rows point into the old records: they go before the old library does.
     channelModel->Clear();

@@ -43,6 +43,12 @@ tagTV_ITEM LocationRecord(const std::string& address) {
   return item;
 }
 
+std::string StatusLine(const std::string& status, const std::string& programme, bool playing) {
+  if (!playing || programme.empty()) return status;
+  if (status.empty()) return programme;
+  return status + " \u00b7 " + programme;
+}
+
 std::string DownloadPage() { return std::string(qmaker::kSite) + std::string(qmaker::kRequiredDownloadPath); }
 
 std::string HomePage() { return std::string(qmaker::kSite); }
@@ -367,11 +373,14 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   FormPlayer->Stop();
   ShowNormal();
   if (!record) return;
+  if (!pItem) pItem = std::make_unique<tagTV_ITEM>();
+  *pItem = *record;
+  bPlaying = bChannel = true;
+  strProgramme.clear();
   FormPlayer->StartPlay(record->strLocation);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
   nVolume = FormPlayer->Volume();
-  if (!pItem) pItem = std::make_unique<tagTV_ITEM>();
-  *pItem = *record;
+  ShowProgramme();
   suitempbtn1XClick();
 }
 
@@ -380,6 +389,9 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   FormPlayer->Stop();
   ShowNormal();
   if (address.empty()) return;
+  // A typed location is no channel of a guide.
+  bChannel = false;
+  NotPlaying();
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
   nVolume = FormPlayer->Volume();
@@ -389,6 +401,7 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
 }
 
 void TfrmPlay::StopAndClose() {
+  NotPlaying();
   FormPlayer->Stop();
   // A window closed before and not shown since is closed without a close event; it
   // is uninitialised all the same.
@@ -399,12 +412,31 @@ void TfrmPlay::StopAndClose() {
 
 // ---- the control's events
 
-void TfrmPlay::FormPlayerChangeMsg(QObject*, BSTR strMsg) { lblMsg->setText(qcom::QFromBstr(strMsg)); }
+void TfrmPlay::ShowProgramme() {
+  strProgramme = bPlaying && pItem && frmMain ? frmMain->ProgrammeNow(*pItem) : std::string();
+  ShowStatus();
+}
+
+void TfrmPlay::NotPlaying() {
+  bPlaying = false;
+  strProgramme.clear();
+  ShowStatus();
+}
+
+void TfrmPlay::ShowStatus() {
+  lblMsg->setText(qtext::ToQ(playwin::StatusLine(strStatus, strProgramme, bPlaying)));
+}
+
+void TfrmPlay::FormPlayerChangeMsg(QObject*, BSTR strMsg) {
+  strStatus = qtext::FromQ(qcom::QFromBstr(strMsg));
+  ShowStatus();
+}
 
 void TfrmPlay::FormPlayerScreenSize(QObject*, int nX, int nY) { resize(playwin::WindowSizeFor(nX, nY)); }
 
 void TfrmPlay::FormPlayerError(QObject*, LONG nErrorID, BSTR strErrorStr) {
   const std::string text = qcom::TextFromBstr(strErrorStr);
+  NotPlaying();
   // An engine is missing or too old: the maker's page has what is needed.
   if (nErrorID == kNoRealPlayer || nErrorID == kNoMediaPlayer) {
     if (qui::MessageBox(this, text, "Error", qui::Icon::Error, qui::Buttons::OkCancel) == qui::Answer::Ok)
@@ -431,9 +463,17 @@ void TfrmPlay::mniFitWindowClick() {
   FormPlayer->SetSize(4);
 }
 
-void TfrmPlay::suitempbtnPlayClick() { FormPlayer->StartPlay(""); }
+void TfrmPlay::suitempbtnPlayClick() {
+  FormPlayer->StartPlay("");
+  // Played again, a channel's programme shows again; a typed location has none.
+  bPlaying = bChannel;
+  ShowProgramme();
+}
 
-void TfrmPlay::suitempbtnStopClick() { FormPlayer->Stop(); }
+void TfrmPlay::suitempbtnStopClick() {
+  NotPlaying();
+  FormPlayer->Stop();
+}
 
 void TfrmPlay::SetVolume(playwin::VolumeStep step) {
   nVolume = step.volume;

@@ -56,6 +56,10 @@ VolumeStep StepVolume(int volume, int delta);
 // The record a typed location plays as; it is what Add to Favorites stores for it.
 tagTV_ITEM LocationRecord(const std::string& address);
 
+// The status text: the control's status, with the programme on now beside it while
+// the channel plays; a failure's reason stands alone.
+std::string StatusLine(const std::string& status, const std::string& programme, bool playing);
+
 // The maker's page of the media engines the control needs.
 std::string DownloadPage();
 // The maker's home page, the brand link the control shows.
@@ -83,6 +87,9 @@ class TfrmPlay : public QWidget {
   void PlayURL(const std::string& strAddress);
   // Stops playback and closes (hides) the window.
   void StopAndClose();
+  // Asks the main window's guides for the programme on now and shows it beside the
+  // status while the channel plays.
+  void ShowProgramme();
 
   void FormCreate();
   void FormShow();
@@ -165,8 +172,19 @@ class TfrmPlay : public QWidget {
   // Destroys the control before the rest of the window, without its handlers.
   void ReleaseControl();
   void SetVolume(playwin::VolumeStep step);
+  // The status text anew from the control's last status and the programme.
+  void ShowStatus();
+  // Playing stops, or fails: the programme is no longer shown.
+  void NotPlaying();
 
   // Moving the window into or out of the top band shows it again; that is no showing.
+  // The control's last status, the programme on now, and whether the channel plays
+  // (from its start until a stop or a failure).
+  std::string strStatus;
+  std::string strProgramme;
+  bool bPlaying = false;
+  // The last play was a channel of the lists, not a typed location.
+  bool bChannel = false;
   bool bRestacking = false;
   bool bLanguageReported = false;
   bool bCloseSeen = false;
