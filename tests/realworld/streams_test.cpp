@@ -133,8 +133,9 @@ TEST_F(RealServersTest, ALiveStreamComesBackWhenItsSourceRestartsOrPauses) {
     std::function<void()> cut;
   };
   const Case cases[] = {
-      // Long enough a gap for the player to count the stream as stalled.
-      {"HLS source restarts", S().Http("/live/index.m3u8"), [] { S().RestartLiveSource(std::chrono::seconds(12)); }},
+      // A gap longer than what the player holds plus the stall it waits out: a shorter
+      // one may be bridged by the buffer alone, with nothing to reconnect.
+      {"HLS source restarts", S().Http("/live/index.m3u8"), [] { S().RestartLiveSource(std::chrono::seconds(20)); }},
       {"radio source pauses", S().Radio(), [] { S().PauseRadioSource(std::chrono::seconds(4)); }},
   };
   for (const Case& c : cases) {
