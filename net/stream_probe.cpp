@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <cctype>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "platform/core/location_options.h"
 #include "platform/core/location_policy.h"
@@ -19,6 +21,21 @@ struct Reply {
   std::string status;  // "404 Not Found", from the last status line
 };
 
+// The phrase of a status a server sent without one ("HTTP/1.1 451"), so the user reads
+// what the number means.
+const char* StandardPhrase(std::string_view code) {
+  static constexpr std::pair<std::string_view, const char*> kPhrases[] = {
+      {"400", "Bad Request"},       {"401", "Unauthorized"},          {"403", "Forbidden"},
+      {"404", "Not Found"},         {"405", "Method Not Allowed"},    {"407", "Proxy Authentication Required"},
+      {"408", "Request Timeout"},   {"410", "Gone"},                  {"429", "Too Many Requests"},
+      {"451", "Unavailable For Legal Reasons"}, {"500", "Internal Server Error"}, {"502", "Bad Gateway"},
+      {"503", "Service Unavailable"}, {"504", "Gateway Timeout"},
+  };
+  for (const auto& [number, phrase] : kPhrases)
+    if (number == code) return phrase;
+  return nullptr;
+}
+
 // "HTTP/1.1 404 Not Found" or "RTSP/1.0 461 Unsupported transport" -> "404 Not Found".
 size_t StatusLine(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
@@ -31,6 +48,8 @@ size_t StatusLine(char* data, size_t size, size_t count, void* user) {
     if (status.size() > 80) status.resize(80);
     for (char& c : status)
       if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    if (status.find(' ') == std::string::npos)
+      if (const char* phrase = StandardPhrase(status)) status += std::string(" ") + phrase;
     static_cast<Reply*>(user)->status = std::move(status);
   }
   return n;

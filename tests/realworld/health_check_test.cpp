@@ -88,7 +88,8 @@ TEST_F(HealthCheckTest, AMixedGroupGetsItsStatusesAndOnlyTheSurelyGoneAreRemoved
       {"Missing", S().Http("/missing.mp4"), "404 Not Found", true},
       {"Guarded", S().Http("/agent/clip.mp4") + "|User-Agent=" + RealServers::kGuardAgent, "OK", false},
       {"Guarded bare", S().Http("/agent/clip.mp4"), "403 Forbidden", false},
-      {"Geo", S().Http("/geo/clip.mp4"), "451", false},  // nginx sends no phrase for it
+      // nginx sends no phrase for it: the standard one is added.
+      {"Geo", S().Http("/geo/clip.mp4"), "451 Unavailable For Legal Reasons", false},
       {"Refused", S().Refusing(), "Refused", true},
       {"Silent", silent.Url("/1"), "No answer", false},  // its host answered the others
       {"Nowhere", RealServers::Unresolvable(), "Unknown host", true},
