@@ -196,13 +196,7 @@ void Core::Drain() {
     Handle(*event);
     if (!alive) return;
     if (!failure_pending_) Update();
-    if (!alive) return;
-    if (notice_) {
-      const auto [notice, attempt, attempts] = *notice_;
-      notice_.reset();
-      emit Noticed(notice, attempt, attempts);
-      if (!alive) return;
-    }
+    if (!alive || !TellNotice()) return;
   }
   if (!failure_pending_) {
     Update();
@@ -210,6 +204,15 @@ void Core::Drain() {
   }
   if (!reason_known_ && !probing_) FindReason();
   if (reason_known_) ReportFailure();
+}
+
+bool Core::TellNotice() {
+  if (!notice_) return true;
+  const auto [notice, attempt, attempts] = *notice_;
+  notice_.reset();
+  QPointer<Core> alive(this);
+  emit Noticed(notice, attempt, attempts);
+  return alive;
 }
 
 void Core::ReportFailure() {
@@ -310,17 +313,21 @@ void Core::Handle(const mpv_event& event) {
 
 bool Core::Retry() {
   if (IsRtsp(address_) && !udp_ && !loaded_) {
-    udp_ = true;
-    retry_timer_->stop();
     model_.Retrying();
-    Load();
-    notice_ = {qfailure::Notice::kTryingUdp, 0, 0};
+    TryUdp();
     return true;
   }
   if (!(loaded_ && live_) && reconnects_ == 0) return false;
   if (reconnects_ >= kReconnects) return false;
   Reconnect(++reconnects_);
   return true;
+}
+
+void Core::TryUdp() {
+  udp_ = true;
+  retry_timer_->stop();
+  Load();
+  notice_ = {qfailure::Notice::kTryingUdp, 0, 0};
 }
 
 void Core::Reconnect(int attempt) {
@@ -341,15 +348,10 @@ void Core::CheckStall() {
   // The stream that stalled is dropped; its end, arriving later, belongs to no one.
   const char* args[] = {"stop", nullptr};
   mpv_command_async(handle_, 0, args);
-  if (Retry()) {
-    QPointer<Core> alive(this);
-    Update();
-    if (alive && notice_) {
-      const auto [notice, attempt, attempts] = *notice_;
-      notice_.reset();
-      emit Noticed(notice, attempt, attempts);
-    }
-  }
+  if (!Retry()) return;
+  QPointer<Core> alive(this);
+  Update();
+  if (alive) TellNotice();
 }
 
 void Core::HandleProperty(const mpv_event& event) {
@@ -479,9 +481,7 @@ void Core::Load() {
     retry_timer_->disconnect();
     connect(retry_timer_, &QTimer::timeout, this, [this] {
       if (loaded_ || udp_ || phase() != Phase::Opening) return;
-      udp_ = true;
-      Load();
-      notice_ = {qfailure::Notice::kTryingUdp, 0, 0};
+      TryUdp();
       Drain();
     });
     retry_timer_->start(kRtspTcpWaitMs);

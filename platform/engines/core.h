@@ -105,6 +105,9 @@ class Core : public QObject {
   void Load();    // sends the current location to libmpv
   void Ended(int reason);
   bool Retry();   // tries UDP or a reconnect instead of failing; false when neither is left
+  void TryUdp();
+  // Tells the notice that waited for its phase change; false when a listener destroyed the player.
+  bool TellNotice();
   void Reconnect(int attempt);
   void CheckStall();
   void FindReason();
