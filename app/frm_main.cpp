@@ -67,6 +67,12 @@ const TMLang::Names kBaseMessages = {
     "strGuideUnsupported=Only guides on the web (http or https) or on this computer can be loaded.",
     "strGuideUnreadable=The file cannot be read: %s",
     "strGuideTooLarge=The guide is larger than %s MB.",
+    "strGuides=Programme Guide ...",
+    "strGuide=Guide ...",
+    "strGuideNever=not loaded yet",
+    "strGuideLoadingNow=loading ...",
+    "strGuideLoadFailed=failed: %s",
+    "strGuideNotSaved=The list of programme guides could not be saved to %s.",
 };
 
 TMLang::Names Messages() {
@@ -262,6 +268,7 @@ void TfrmMain::CreateMenus() {
   mniFile = new TMenuItem("mniFile", "File", mmMain);
   mniOpen = mniFile->Add("mniOpen", "Open ...");
   mniImport = mniFile->Add("mniImport", "Import Playlist ...");
+  mniGuides = mniFile->Add("mniGuides", qtext::ToQ(MLang->GetResString("strGuides")));
   mniExit = mniFile->Add("mniExit", "Exit");
 
   mniPlay = new TMenuItem("mniPlay", "Play", mmMain);
@@ -305,6 +312,7 @@ void TfrmMain::CreateMenus() {
   mniPlayInNew = new TMenuItem("mniPlayInNew", "Play In New Window", pmTVList);
   for (int i = 0; i < 5; ++i)
     mniInWindow[size_t(i)] = mniPlayInNew->Add(QString("mniInWindow%1").arg(i + 1), QString("Play In Window &%1").arg(i + 1));
+  mniPopGuide = new TMenuItem("mniPopGuide", qtext::ToQ(MLang->GetResString("strGuide")), pmTVList);
   mniAddToFavorite = new TMenuItem("mniAddToFavorite", "Add to Favorites", pmTVList);
   mniDelete = new TMenuItem("mniDelete", "Delete", pmTVList);
   mniDelete->setShortcut(QKeySequence(Qt::Key_Delete));

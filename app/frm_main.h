@@ -10,17 +10,20 @@
 //   frm_main_help.cpp       the File and Help commands, the About dialog, live update
 //   frm_main_import.cpp     importing playlists into the main library
 //   frm_main_health.cpp     the channel check, its results and the removal of dead channels
-//   frm_main_guide.cpp      the programme guides: their refresh and now/next in the status bar
+//   frm_main_guide.cpp      the programme guides: their refresh, now/next in the status bar,
+//                           the Programme Guide dialog and a channel's Guide window
 // Every command handler runs inside qui::Guard (connect handlers with On), so an error
 // ends the command with a message box and the window goes on.
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/frm_guides.h"
 #include "channels/channel_health.h"
 #include "library/list_mag.h"
 #include "platform/ui/ui.h"
@@ -53,6 +56,7 @@ class QActionGroup;
 class QTimer;
 class GuideShelf;
 class TGuideRefresh;
+class TfrmGuide;
 
 class TfrmMain : public QWidget {
   Q_OBJECT
@@ -234,6 +238,8 @@ class TfrmMain : public QWidget {
   // Reads libs/guides.txt, opens the indexes there are and fetches anew, on the
   // refresh's thread, those missing or older than 12 hours.
   void RefreshGuides();
+  // Fetches anew the guides whose index is missing or old.
+  void FetchStaleGuides();
   // The status bar's now and next for the selected channel at the clock's time.
   void ShowGuideNow();
   // The title of the programme on the channel now; empty when no guide knows one.
@@ -243,6 +249,20 @@ class TfrmMain : public QWidget {
   std::int64_t nGuideClock = 0;
   std::unique_ptr<GuideShelf> guides;
   TGuideRefresh* guideRefresh = nullptr;
+  // The Programme Guide dialog: the guides' rows anew, and its commands.
+  void mniGuidesClick();
+  std::vector<TfrmGuides::Row> GuideRows() const;
+  void AddGuide(const std::string& address);
+  void RemoveGuide(const std::string& address);
+  // The Guide window for a channel of the lists.
+  void ShowGuide(const tagTV_ITEM& item);
+  // Made at their first showing.
+  TfrmGuides* frmGuides = nullptr;
+  TfrmGuide* frmGuide = nullptr;
+  // The guides being fetched, in order; and why the last load of each failed.
+  std::vector<std::string> guideJobs;
+  int nGuideJob = -1;
+  std::map<std::string, std::string> guideFailures;
   // Steps now/next on as programmes end, here and in the player windows.
   QTimer* tmrGuide = nullptr;
   // The status bar: now and next, then how the refresh goes or why it failed.
@@ -291,6 +311,7 @@ class TfrmMain : public QWidget {
   TMenuItem* mniFile;
   TMenuItem* mniOpen;
   TMenuItem* mniImport;
+  TMenuItem* mniGuides;
   TMenuItem* mniExit;
   TMenuItem* mniPlay;
   TMenuItem* mniPlayNow;
@@ -322,6 +343,7 @@ class TfrmMain : public QWidget {
   TMenuItem* mniDelete;
   TMenuItem* mniN6;
   TMenuItem* mniPopCheck;
+  TMenuItem* mniPopGuide;
   TMenuItem* mniRemoveDead;
   // Skins: the look of the frame, the menus and the skinned controls.
   TsuiThemeManager* suiTMMain;

@@ -1,11 +1,17 @@
 // The programme guides: fetched anew at start-up on a thread of their own when their
-// index is missing or old, and read for the selected channel into the status bar.
+// index is missing or old, read for the selected channel into the status bar, listed
+// in the Programme Guide dialog, and shown a channel at a time in the Guide window.
 #include <QDateTime>
+#include <QLocale>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <QTimeZone>
+#include <algorithm>
+#include <stdexcept>
 
 #include "app/channel_model.h"
+#include "app/frm_guide.h"
+#include "app/frm_guides.h"
 #include "app/frm_main.h"
 #include "app/frm_play.h"
 #include "app/guide_refresh.h"
@@ -55,20 +61,37 @@ void TfrmMain::SetUpGuides() {
   On(lvTVList->selectionModel(), &QItemSelectionModel::selectionChanged, [this] { ShowGuideNow(); });
   On(lvTVList->selectionModel(), &QItemSelectionModel::currentChanged, [this] { ShowGuideNow(); });
   On(channelModel, &QAbstractItemModel::modelReset, [this] { ShowGuideNow(); });
+  On(mniGuides, &QAction::triggered, [this] { mniGuidesClick(); });
+  On(mniPopGuide, &QAction::triggered, [this] {
+    if (const tagTV_ITEM* item = SelectedRecord()) ShowGuide(*item);
+  });
   On(guideRefresh, &TGuideRefresh::Progress, [this](int nth, int count, qint64 received, qint64) {
+    if (nth != nGuideJob) {
+      nGuideJob = nth;
+      if (frmGuides && frmGuides->isVisible()) frmGuides->Show(GuideRows());
+    }
     SetStatusText(lblGuideLoad, qtext::FormatText(MLang->GetResString("strGuideLoading"),
                                                   {std::to_string(nth + 1), std::to_string(count),
                                                    std::to_string(received / 1024)}));
   });
   On(guideRefresh, &TGuideRefresh::Loaded, [this](const QString& address, bool ok, const QString& reason, qulonglong) {
+    const std::string where = qtext::FromQ(address);
     if (ok) {
-      guides->Reopen(qtext::FromQ(address));
+      guideFailures.erase(where);
+      guides->Reopen(where);
       ShowGuideNow();
       SetStatusText(lblGuideLoad, "");
-      return;
+    } else {
+      guideFailures[where] = qtext::FromQ(reason);
+      SetStatusText(lblGuideLoad,
+                    qtext::FormatText(MLang->GetResString("strGuideFailed"), {where, qtext::FromQ(reason)}));
     }
-    SetStatusText(lblGuideLoad, qtext::FormatText(MLang->GetResString("strGuideFailed"),
-                                                  {qtext::FromQ(address), qtext::FromQ(reason)}));
+    if (frmGuides && frmGuides->isVisible()) frmGuides->Show(GuideRows());
+  });
+  On(guideRefresh, &TGuideRefresh::Finished, [this] {
+    guideJobs.clear();
+    nGuideJob = -1;
+    if (frmGuides && frmGuides->isVisible()) frmGuides->Show(GuideRows());
   });
 }
 
@@ -78,9 +101,14 @@ void TfrmMain::RefreshGuides() {
   guides = std::make_unique<GuideShelf>(folder + "libs/");
   guides->Load();
   ShowGuideNow();
+  FetchStaleGuides();
+}
+
+void TfrmMain::FetchStaleGuides() {
   std::vector<TGuideRefresh::Job> jobs;
-  for (const std::string& address : guides->StaleAddresses(GuideClock()))
-    jobs.push_back({address, guides->IndexFile(address)});
+  guideJobs = guides->StaleAddresses(GuideClock());
+  nGuideJob = -1;
+  for (const std::string& address : guideJobs) jobs.push_back({address, guides->IndexFile(address)});
   if (jobs.empty()) return;
   TGuideRefresh::Texts texts;
   texts.unsupported = MLang->GetResString("strGuideUnsupported");
@@ -111,4 +139,63 @@ std::string TfrmMain::ProgrammeNow(const tagTV_ITEM& item) const {
   if (!guides) return {};
   const qguide::NowNext nn = guides->NowAndNext(item, GuideClock());
   return nn.now ? std::string(nn.now->title) : std::string();
+}
+
+std::vector<TfrmGuides::Row> TfrmMain::GuideRows() const {
+  std::vector<TfrmGuides::Row> rows;
+  if (!guides) return rows;
+  const QLocale locale;
+  for (const std::string& address : guides->Addresses()) {
+    TfrmGuides::Row row{address, MLang->GetResString("strGuideNever"), ""};
+    if (const auto status = guides->Status(address)) {
+      row.loaded = qtext::FromQ(locale.toString(QDateTime::fromSecsSinceEpoch(status->builtAt), QLocale::ShortFormat));
+      row.programmes = qtext::FromQ(locale.toString(qulonglong(status->programmes)));
+    }
+    const auto job = std::find(guideJobs.begin(), guideJobs.end(), address);
+    if (job != guideJobs.end() && job - guideJobs.begin() == nGuideJob)
+      row.loaded = MLang->GetResString("strGuideLoadingNow");
+    else if (const auto failed = guideFailures.find(address); failed != guideFailures.end())
+      row.loaded = qtext::FormatText(MLang->GetResString("strGuideLoadFailed"), failed->second);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void TfrmMain::mniGuidesClick() {
+  if (!guides) RefreshGuides();
+  if (!frmGuides) {
+    frmGuides = new TfrmGuides(this);
+    connect(frmGuides, &TfrmGuides::AddAddress, this,
+            [this](const std::string& address) { qui::Guard([&] { AddGuide(address); }); });
+    connect(frmGuides, &TfrmGuides::RemoveAddress, this,
+            [this](const std::string& address) { qui::Guard([&] { RemoveGuide(address); }); });
+  }
+  frmGuides->Show(GuideRows());
+}
+
+void TfrmMain::AddGuide(const std::string& address) {
+  if (!guides) return;
+  if (!guides->Add(address))
+    throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::ExeDir() + "libs/guides.txt"));
+  guideFailures.erase(address);
+  FetchStaleGuides();
+  frmGuides->Show(GuideRows());
+}
+
+void TfrmMain::RemoveGuide(const std::string& address) {
+  if (!guides) return;
+  if (!guides->Remove(address))
+    throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::ExeDir() + "libs/guides.txt"));
+  guideFailures.erase(address);
+  // A fetch of the removed guide must not bring its index back.
+  if (std::find(guideJobs.begin(), guideJobs.end(), address) != guideJobs.end()) FetchStaleGuides();
+  ShowGuideNow();
+  frmGuides->Show(GuideRows());
+}
+
+void TfrmMain::ShowGuide(const tagTV_ITEM& item) {
+  if (!guides) RefreshGuides();
+  if (!frmGuide) frmGuide = new TfrmGuide(this);
+  frmGuide->ShowChannel(item.strName, guides ? guides->ProgrammesFrom(item, GuideClock()) : std::vector<GuideProgramme>{},
+                        QTimeZone::systemTimeZone());
 }

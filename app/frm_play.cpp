@@ -252,6 +252,8 @@ void TfrmPlay::CreateMenu() {
   mniMute->setCheckable(true);
   new TMenuItem("N4", "-", pmPlay);
   mniAddtoFavorites = item("mniAddtoFavorites", "&Add to Favorites", QKeySequence());
+  mniGuide = item("mniGuide", "&Guide ...", QKeySequence());
+  mniGuide->setEnabled(false);
 
   // The shortcuts work anywhere in the window, as a window's popup menu's do. Always
   // On Top stays out of the menu, so its key is a shortcut of its own.
@@ -289,6 +291,7 @@ void TfrmPlay::ConnectHandlers() {
   trigger(mniVolumeDown, &TfrmPlay::mniVolumeDownClick);
   trigger(mniMute, &TfrmPlay::mniMuteClick);
   trigger(mniAddtoFavorites, &TfrmPlay::mniAddtoFavoritesClick);
+  trigger(mniGuide, &TfrmPlay::mniGuideClick);
   qui::OnCommand(this, &QWidget::customContextMenuRequested, this,
                  [this](const QPoint& at) { pmPlay->popup(mapToGlobal(at)); });
 }
@@ -376,6 +379,7 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   if (!pItem) pItem = std::make_unique<tagTV_ITEM>();
   *pItem = *record;
   bPlaying = bChannel = true;
+  mniGuide->setEnabled(true);
   strProgramme.clear();
   FormPlayer->StartPlay(record->strLocation);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
@@ -391,6 +395,7 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   if (address.empty()) return;
   // A typed location is no channel of a guide.
   bChannel = false;
+  mniGuide->setEnabled(false);
   NotPlaying();
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
@@ -504,6 +509,10 @@ void TfrmPlay::mniOnTopClick() {
 
 void TfrmPlay::mniAddtoFavoritesClick() {
   if (frmMain && pItem) frmMain->AddToFavorites(pItem.get());
+}
+
+void TfrmPlay::mniGuideClick() {
+  if (frmMain && pItem && bChannel) frmMain->ShowGuide(*pItem);
 }
 
 void TfrmPlay::btnMenuMouseUp(const QPoint& at) { pmPlay->popup(btnMenu->mapToGlobal(at)); }

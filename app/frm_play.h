@@ -112,6 +112,8 @@ class TfrmPlay : public QWidget {
   void mniMuteClick();
   void mniOnTopClick();
   void mniAddtoFavoritesClick();
+  // The Guide window for the channel the window plays; none for a typed location.
+  void mniGuideClick();
   // Pops pmPlay up at a point of btnMenu.
   void btnMenuMouseUp(const QPoint& at);
 
@@ -148,6 +150,7 @@ class TfrmPlay : public QWidget {
   TMenuItem* mniVolumeDown;
   TMenuItem* mniMute;
   TMenuItem* mniAddtoFavorites;
+  TMenuItem* mniGuide;
 
  protected:
   void showEvent(QShowEvent* event) override;

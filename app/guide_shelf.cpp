@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/paths.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -44,6 +45,22 @@ std::vector<std::string> ReadGuideAddresses(const std::string& file) {
   return addresses;
 }
 
+std::vector<GuideDay> GroupByDay(std::vector<GuideProgramme> programmes, const QTimeZone& zone) {
+  std::vector<GuideDay> days;
+  for (GuideProgramme& p : programmes) {
+    const QDate date = QDateTime::fromSecsSinceEpoch(p.start, zone).date();
+    if (days.empty() || days.back().date != date) days.push_back({date, {}});
+    days.back().programmes.push_back(std::move(p));
+  }
+  return days;
+}
+
+bool WriteGuideAddresses(const std::string& file, const std::vector<std::string>& addresses) {
+  std::string text;
+  for (const std::string& address : addresses) text += address + "\n";
+  return qpaths::ForceDirectories(qpaths::DirPart(file)) && qpaths::ReplaceFile(file, text);
+}
+
 GuideShelf::GuideShelf(std::string libsDir) : libsDir_(std::move(libsDir)) {}
 
 GuideShelf::~GuideShelf() = default;
@@ -65,6 +82,34 @@ GuideShelf::Shelved* GuideShelf::Find(const std::string& address) {
   for (Shelved& s : shelved_)
     if (s.address == address) return &s;
   return nullptr;
+}
+
+const GuideShelf::Shelved* GuideShelf::Find(const std::string& address) const {
+  return const_cast<GuideShelf*>(this)->Find(address);
+}
+
+std::optional<GuideShelf::IndexStatus> GuideShelf::Status(const std::string& address) const {
+  const Shelved* s = Find(address);
+  if (!s) return std::nullopt;
+  return IndexStatus{s->index->BuiltAt(), s->index->ChannelCount(), s->index->ProgrammeCount()};
+}
+
+bool GuideShelf::Add(const std::string& address) {
+  std::vector<std::string> addresses = ReadGuideAddresses(libsDir_ + "guides.txt");
+  if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) addresses.push_back(address);
+  if (!WriteGuideAddresses(libsDir_ + "guides.txt", addresses)) return false;
+  Load();
+  return true;
+}
+
+bool GuideShelf::Remove(const std::string& address) {
+  std::vector<std::string> addresses = ReadGuideAddresses(libsDir_ + "guides.txt");
+  std::erase(addresses, address);
+  if (!WriteGuideAddresses(libsDir_ + "guides.txt", addresses)) return false;
+  Load();
+  // Closed by the Load above; an index nobody names is only space.
+  QFile::remove(qtext::ToQ(IndexFile(address)));
+  return true;
 }
 
 void GuideShelf::Reopen(const std::string& address) {
@@ -95,12 +140,27 @@ std::vector<std::string> GuideShelf::StaleAddresses(std::int64_t now) const {
   return stale;
 }
 
+std::optional<std::pair<const GuideShelf::Shelved*, std::uint32_t>> GuideShelf::Locate(const tagTV_ITEM& item) const {
+  for (const Shelved& s : shelved_)
+    if (const auto channel = s.matcher->Match(item.strText3, {})) return std::pair{&s, *channel};
+  for (const Shelved& s : shelved_)
+    if (const auto channel = s.matcher->Match({}, item.strName)) return std::pair{&s, *channel};
+  return std::nullopt;
+}
+
 qguide::NowNext GuideShelf::NowAndNext(const tagTV_ITEM& item, std::int64_t at) const {
-  for (const Shelved& s : shelved_)
-    if (const auto channel = s.matcher->Match(item.strText3, {})) return s.index->NowAndNext(*channel, at);
-  for (const Shelved& s : shelved_)
-    if (const auto channel = s.matcher->Match({}, item.strName)) return s.index->NowAndNext(*channel, at);
-  return {};
+  const auto found = Locate(item);
+  return found ? found->first->index->NowAndNext(found->second, at) : qguide::NowNext{};
+}
+
+std::vector<GuideProgramme> GuideShelf::ProgrammesFrom(const tagTV_ITEM& item, std::int64_t at) const {
+  const auto found = Locate(item);
+  if (!found) return {};
+  std::vector<GuideProgramme> programmes;
+  for (const qguide::Programme& p : found->first->index->ProgrammesFrom(found->second, at))
+    programmes.push_back({p.start, p.stop, std::string(p.title), std::string(p.subTitle), std::string(p.desc),
+                          std::string(p.category)});
+  return programmes;
 }
 
 std::string GuideShelf::NowNextText(const tagTV_ITEM& item, std::int64_t at, const GuideTexts& texts,

@@ -145,10 +145,14 @@ constexpr char kPlainTip[] = "quillonPlainToolTip";
 
 void SetPlainToolTip(QWidget* widget, const QString& text) {
   widget->setProperty(kPlainTip, text);
+  widget->setToolTip(PlainTip(text));
+}
+
+QString PlainTip(const QString& text) {
   // Escaped inside a paragraph, the text is rich text that shows every character as
   // written; a tip that cannot be taken for markup stays as it is.
-  widget->setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>")
-                         : text);
+  return Qt::mightBeRichText(text) ? QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>")
+                                   : text;
 }
 
 QString PlainToolTip(const QWidget* widget) {

@@ -110,6 +110,8 @@ QMetaObject::Connection OnCommand(Sender* sender, Signal signal, const QObject* 
 // gives it back as it was set.
 void SetPlainToolTip(QWidget* widget, const QString& text);
 QString PlainToolTip(const QWidget* widget);
+// The tip to give a list's item (QTreeWidgetItem::setToolTip) for text as written.
+QString PlainTip(const QString& text);
 
 // Moves a window into or out of the band of windows that stay above all others,
 // keeping its place and size.

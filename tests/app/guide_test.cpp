@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <memory>
 
+#include "app/frm_guide.h"
+#include "app/frm_guides.h"
 #include "app/frm_play.h"
 #include "app/guide_refresh.h"
 #include "app/guide_shelf.h"
@@ -120,6 +127,67 @@ TEST_F(GuideShelfTest, AnIndexIsStaleWhenMissingOrTwelveHoursOld) {
   EXPECT_EQ(shelf->StaleAddresses(built), std::vector<std::string>{"http://guides.test/never.xml"});
   EXPECT_EQ(shelf->StaleAddresses(built + kGuideMaxAgeSec + 5),
             (std::vector<std::string>{shelf->Addresses()[0], "http://guides.test/never.xml"}));
+}
+
+TEST(GuideDays, AProgrammeBelongsToTheDayItStartsOnInTheUsersZone) {
+  // 2024-01-01 20:00, 23:30 and 2024-01-02 01:00 UTC.
+  const std::vector<GuideProgramme> programmes = {
+      {k1800 + 7200, k1800 + 19800, "Evening", "", "", ""},
+      {k1800 + 19800, k1800 + 25200, "Late", "", "", ""},
+      {k1800 + 25200, qguide::kOpenEnd, "Night", "", "", ""},
+  };
+  struct Case {
+    const char* zone;
+    std::vector<std::pair<QDate, std::vector<std::string>>> days;
+  } const cases[] = {
+      {"UTC", {{QDate(2024, 1, 1), {"Evening", "Late"}}, {QDate(2024, 1, 2), {"Night"}}}},
+      // An hour ahead, the late programme starts after midnight.
+      {"Europe/Berlin", {{QDate(2024, 1, 1), {"Evening"}}, {QDate(2024, 1, 2), {"Late", "Night"}}}},
+      // Five hours behind, all three start on the first.
+      {"America/New_York", {{QDate(2024, 1, 1), {"Evening", "Late", "Night"}}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<QDate, std::vector<std::string>>> days;
+    for (const GuideDay& d : GroupByDay(programmes, QTimeZone(c.zone))) {
+      days.push_back({d.date, {}});
+      for (const GuideProgramme& p : d.programmes) days.back().second.push_back(p.title);
+    }
+    EXPECT_EQ(days, c.days) << c.zone;
+  }
+  EXPECT_TRUE(GroupByDay({}, QTimeZone("UTC")).empty());
+}
+
+TEST_F(GuideShelfTest, AddingAndRemovingAGuideRewritesTheListAndDropsTheIndex) {
+  GuideShelf& guides = Shelve({kGuide, kOtherGuide});
+  const std::string first = guides.Addresses()[0], second = guides.Addresses()[1];
+  const std::string firstIndex = guides.IndexFile(first);
+  ASSERT_TRUE(guides.Status(first));
+  EXPECT_EQ(guides.Status(first)->programmes, 4u);
+  EXPECT_EQ(guides.Status(first)->channels, 2u);
+
+  ASSERT_TRUE(guides.Add("https://guides.test/new.xml.gz"));
+  ASSERT_TRUE(guides.Add(first)) << "an address already there stays once";
+  EXPECT_EQ(ReadGuideAddresses(BinDir() + "libs/guides.txt"),
+            (std::vector<std::string>{first, second, "https://guides.test/new.xml.gz"}));
+  EXPECT_FALSE(guides.Status("https://guides.test/new.xml.gz")) << "not loaded yet";
+
+  ASSERT_TRUE(guides.Remove(first));
+  EXPECT_EQ(guides.Addresses(), (std::vector<std::string>{second, "https://guides.test/new.xml.gz"}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(firstIndex)));
+  EXPECT_FALSE(guides.Status(first));
+  EXPECT_EQ(guides.NowNextText(Item("other.news", ""), k2030, GuideTexts{}, QTimeZone("UTC")),
+            "Now: 20:00\u201321:00 Other Bulletin")
+      << "the guide left is still read";
+
+  // A list that cannot be written (here a folder stands in its place, which stops root
+  // too) changes nothing the shelf shows.
+  const QString list = QString::fromStdString(BinDir() + "libs/guides.txt");
+  ASSERT_TRUE(QFile::remove(list));
+  ASSERT_TRUE(QDir().mkdir(list));
+  EXPECT_FALSE(guides.Add("https://guides.test/other.xml"));
+  EXPECT_FALSE(guides.Remove(second));
+  EXPECT_EQ(guides.Addresses(), (std::vector<std::string>{second, "https://guides.test/new.xml.gz"}));
+  EXPECT_TRUE(guides.Status(second));
 }
 
 TEST(PlayStatus, TheProgrammeGoesBesideThePlayStatusNeverAnError) {
@@ -239,3 +307,120 @@ TEST_F(GuideWindowTest, TheStatusBarShowsNowAndNextOfTheSelectedChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A week's guide for the news channel: tonight, and the next morning with a description.
+const std::string kWeekGuide = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tv>
+<channel id="news.test"><display-name>News One</display-name></channel>
+<programme start="20240101200000 +0000" stop="20240101213000 +0000" channel="news.test"><title>Evening News</title><category>News</category><desc>The day's events &amp; the weather.</desc></programme>
+<programme start="20240101213000 +0000" stop="20240102060000 +0000" channel="news.test"><title>Night Loop</title><sub-title>Part 2</sub-title></programme>
+<programme start="20240102060000 +0000" channel="news.test"><title>Breakfast &lt;Live&gt;</title><category>Magazine</category><desc><![CDATA[<b>Not bold</b>, plain text.]]></desc></programme>
+</tv>
+)";
+
+// The rows of a tree: days as "# date", programmes as "time|title|category".
+std::vector<std::string> Rows(const QTreeWidget& tree) {
+  std::vector<std::string> rows;
+  for (int d = 0; d < tree.topLevelItemCount(); ++d) {
+    const QTreeWidgetItem* day = tree.topLevelItem(d);
+    rows.push_back("# " + qtext::FromQ(day->text(0)));
+    for (int p = 0; p < day->childCount(); ++p) {
+      const QTreeWidgetItem* row = day->child(p);
+      rows.push_back(qtext::FromQ(row->text(0) + "|" + row->text(1) + "|" + row->text(2)));
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(GuideWindowTest, TheGuideWindowListsAChannelsProgrammesByDay) {
+  const std::string guide = dir_ / "week.xml";
+  TestDir::Write(guide, kWeekGuide);
+  TestDir::Write(LibPath("libs/guides.txt"), guide + "\n");
+  ASSERT_TRUE(qguide::BuildIndex(guide, qguide::IndexFileFor(LibPath("libs/"), guide)).ok);
+  WriteList("libs/favorites.lib", {Item("", "News One (720p)"), Item("", "Unknown Channel")});
+  const QByteArray zone = qgetenv("TZ");
+  qputenv("TZ", "UTC");
+  TfrmMain& w = Open();
+  w.show();
+  w.nGuideClock = k2030;
+  SelectNode(w.nodeFavorites);
+  SelectRow(0);
+  ASSERT_TRUE(w.mniPopGuide->isEnabled());
+  w.mniPopGuide->trigger();
+  ASSERT_NE(w.frmGuide, nullptr);
+  TfrmGuide& g = *w.frmGuide;
+  EXPECT_TRUE(g.isVisible());
+  EXPECT_EQ(g.windowTitle(), "Guide: News One (720p)");
+  const QLocale locale;
+  const auto day = [&](int d) { return "# " + qtext::FromQ(locale.toString(QDate(2024, 1, d), QLocale::LongFormat)); };
+  EXPECT_EQ(Rows(*g.tvProgrammes), (std::vector<std::string>{day(1), "20:00\u201321:30|Evening News|News",
+                                                              "21:30\u201306:00|Night Loop: Part 2|", day(2),
+                                                              "from 06:00|Breakfast <Live>|Magazine"}));
+  // The programme on now is selected, and its description shows as plain text.
+  EXPECT_EQ(g.tvProgrammes->currentItem()->text(1), "Evening News");
+  EXPECT_EQ(g.memDesc->toPlainText(), "The day's events & the weather.");
+  g.tvProgrammes->setCurrentItem(g.tvProgrammes->topLevelItem(1)->child(0));
+  EXPECT_EQ(g.memDesc->toPlainText(), "<b>Not bold</b>, plain text.");
+  QTest::qWait(50);
+  EXPECT_TRUE(g.grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/guide_window.png"));
+
+  // Later that night the evening has gone from the list.
+  w.nGuideClock = k2330;
+  w.mniPopGuide->trigger();
+  EXPECT_EQ(g.tvProgrammes->currentItem()->text(1), "Night Loop: Part 2");
+  EXPECT_EQ(Rows(*g.tvProgrammes).size(), 4u);
+
+  SelectRow(1);
+  w.mniPopGuide->trigger();
+  EXPECT_EQ(g.tvProgrammes->topLevelItemCount(), 0);
+  EXPECT_EQ(g.memDesc->toPlainText(), "The programme guides know nothing of this channel yet.");
+  if (zone.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", zone);
+}
+
+TEST_F(GuideWindowTest, TheProgrammeGuideDialogAddsLoadsAndRemovesGuides) {
+  TestServer server;
+  server.Serve("/guide.xml", kGuide);
+  server.Serve("/gone.xml", "Not here", 404);
+  TfrmMain& w = Open();
+  w.show();
+  w.mniGuides->trigger();
+  ASSERT_NE(w.frmGuides, nullptr);
+  TfrmGuides& d = *w.frmGuides;
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.lvGuides->topLevelItemCount(), 0);
+  EXPECT_FALSE(d.btnAdd->isEnabled());
+
+  const auto row = [&](int n) {
+    const QTreeWidgetItem* r = d.lvGuides->topLevelItem(n);
+    return r ? qtext::FromQ(r->text(0) + "|" + r->text(1) + "|" + r->text(2)) : std::string("<none>");
+  };
+  d.edtAddress->setText(qtext::ToQ("  " + server.Url("/guide.xml") + " "));
+  d.btnAdd->click();
+  d.edtAddress->setText(qtext::ToQ(server.Url("/gone.xml")));
+  d.btnAdd->click();
+  EXPECT_EQ(ReadGuideAddresses(LibPath("libs/guides.txt")),
+            (std::vector<std::string>{server.Url("/guide.xml"), server.Url("/gone.xml")}));
+  // Both are fetched on the refresh's thread; each row then says what came of it.
+  QTRY_VERIFY_WITH_TIMEOUT(row(1).find("404") != std::string::npos, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(row(0).ends_with("|4"), 20000);
+  EXPECT_EQ(row(1).rfind(server.Url("/gone.xml") + "|failed: ", 0), 0u) << row(1);
+  EXPECT_EQ(d.lvGuides->topLevelItem(0)->text(1),
+            QLocale().toString(QDateTime::fromSecsSinceEpoch(w.guides->Status(server.Url("/guide.xml"))->builtAt),
+                               QLocale::ShortFormat));
+  QTest::qWait(50);
+  EXPECT_TRUE(d.grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/guide_sources.png"));
+
+  d.lvGuides->setCurrentItem(d.lvGuides->topLevelItem(0));
+  d.btnRemove->click();
+  EXPECT_EQ(ReadGuideAddresses(LibPath("libs/guides.txt")), std::vector<std::string>{server.Url("/gone.xml")});
+  EXPECT_EQ(d.lvGuides->topLevelItemCount(), 1);
+  EXPECT_FALSE(QFile::exists(qtext::ToQ(qguide::IndexFileFor(LibPath("libs/"), server.Url("/guide.xml")))));
+  EXPECT_TRUE(script.messages.empty());
+}
