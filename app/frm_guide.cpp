@@ -84,6 +84,8 @@ void TfrmGuide::CreateLanguage() {
   MLang = new TMLang(this);
   MLang->SetLangFileName("langs/Default.lng");
   MLang->SetAutoCreateMode(true);
+  MLang->SetIncludeListViewHead(true);
+  MLang->SetIncludeListViewItems(false);
   MLang->SetIgnoreControls({"imgPal1", "lblChannel", "memDesc"});
   MLang->SetStrList(kMessages);
   qui::Guard([this] { MLang->SetActiveNow(true); });

@@ -85,6 +85,8 @@ void TfrmGuides::CreateLanguage() {
   MLang = new TMLang(this);
   MLang->SetLangFileName("langs/Default.lng");
   MLang->SetAutoCreateMode(true);
+  MLang->SetIncludeListViewHead(true);
+  MLang->SetIncludeListViewItems(false);
   MLang->SetIgnoreControls({"imgPal1", "edtAddress"});
   qui::Guard([this] { MLang->SetActiveNow(true); });
 }

@@ -21,6 +21,8 @@
 
 #include "app/frm_about.h"
 #include "app/frm_check.h"
+#include "app/frm_guide.h"
+#include "app/frm_guides.h"
 #include "app/frm_import.h"
 #include "app/frm_open.h"
 #include "app/frm_play.h"
@@ -88,6 +90,8 @@ class LangFilesTest : public PlayerTest {
     windows.push_back(std::make_unique<TfrmOpen>(window.get()));
     windows.push_back(std::make_unique<TfrmImport>(window.get()));
     windows.push_back(std::make_unique<TfrmCheck>(window.get()));
+    windows.push_back(std::make_unique<TfrmGuides>(window.get()));
+    windows.push_back(std::make_unique<TfrmGuide>(window.get()));
     window->PlayInWindow(window->PlayWindow(1), kCard);
     ASSERT_NE(window->frmPlay[0], nullptr);
     TfrmPlay* play = window->frmPlay[0];

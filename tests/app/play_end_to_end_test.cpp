@@ -10,9 +10,14 @@
 #include <QPainter>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "app/control/form_player_host.h"
+#include "app/frm_guide.h"
 #include "app/frm_play.h"
+#include "guide/guide_index.h"
+#include "guide/index_builder.h"
 #include "skin/controls.h"
 #include "tests/app/player_fixture.h"
 
@@ -114,4 +119,46 @@ TEST_F(PlayEndToEndTest, TwoChannelsPlayAtOnceEachSizedToItsPicture) {
   window->mniStopAll->trigger();
   EXPECT_FALSE(first.isVisible());
   EXPECT_FALSE(second.isVisible());
+}
+
+TEST_F(PlayEndToEndTest, APlayingChannelShowsItsProgrammeAndOpensItsGuide) {
+  // The demo's test card, known to the guide by its name without "HD".
+  const std::string guide = dir_ / "guide.xml";
+  TestDir::Write(guide, R"(<?xml version="1.0"?>
+<tv><channel id="card.test"><display-name>Test Card</display-name></channel>
+<programme start="20240101180000 +0000" stop="20240101190000 +0000" channel="card.test"><title>Colour Bars</title></programme>
+<programme start="20240101190000 +0000" stop="20240101200000 +0000" channel="card.test"><title>More Bars</title></programme>
+</tv>)");
+  TestDir::Write(LibPath("libs/guides.txt"), guide + "\n");
+  ASSERT_TRUE(qguide::BuildIndex(guide, qguide::IndexFileFor(LibPath("libs/"), guide)).ok);
+  constexpr std::int64_t k1830 = 1704133800;  // 2024-01-01 18:30 UTC
+
+  Open();
+  window->show();
+  window->nGuideClock = k1830;
+  Choose("Germany", "Test Card HD");
+  window->mniInNewWindow[0]->trigger();
+  ASSERT_NE(window->frmPlay[0], nullptr);
+  TfrmPlay& w = *window->frmPlay[0];
+  ASSERT_TRUE(WaitFor([&] { return w.lblMsg->text() == "Playing ... \u00b7 Colour Bars"; }))
+      << w.lblMsg->text().toStdString();
+
+  // The programme changes: the guide's clock ticks on, and the status follows.
+  window->nGuideClock = k1830 + 3600;
+  window->tmrGuide->setInterval(50);
+  EXPECT_TRUE(WaitFor([&] { return w.lblMsg->text() == "Playing ... \u00b7 More Bars"; }))
+      << w.lblMsg->text().toStdString();
+
+  ASSERT_TRUE(w.mniGuide->isEnabled());
+  w.mniGuide->trigger();
+  ASSERT_NE(window->frmGuide, nullptr);
+  EXPECT_EQ(window->frmGuide->windowTitle(), "Guide: Test Card HD");
+  EXPECT_EQ(window->frmGuide->tvProgrammes->currentItem()->text(1), "More Bars");
+
+  // Stopped, the window shows no programme; a typed location has no guide.
+  w.btnStop->click();
+  EXPECT_TRUE(WaitFor([&] { return !w.lblMsg->text().contains("Bars"); })) << w.lblMsg->text().toStdString();
+  w.PlayURL("av://lavfi:testsrc2=s=320x240:r=25");
+  EXPECT_FALSE(w.mniGuide->isEnabled());
+  EXPECT_TRUE(script.messages.empty()) << script.messages.front().text;
 }
