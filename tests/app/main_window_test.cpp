@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, LayoutTextsAndMenus) {
     for (const TMenuItem* i : item->Items()) c.push_back(i->Caption());
     return c;
   };
-  EXPECT_EQ(captions(w.mniFile), (std::vector<QString>{"Open ...", "Import Playlist ...", "Exit"}));
+  EXPECT_EQ(captions(w.mniFile), (std::vector<QString>{"Open ...", "Import Playlist ...", "Programme Guide ...", "Exit"}));
   EXPECT_EQ(captions(w.mniPlay), (std::vector<QString>{"Play In Window 1", "Stop Window 1", "-", "Play In New Window",
                                                        "Stop Window", "-", "Check Channels ..."}));
   EXPECT_EQ(captions(w.mniPlayInNewWindow).back(), "Play In Window 5");
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, LayoutTextsAndMenus) {
   EXPECT_EQ(w.pmTVList->defaultAction(), w.mniPopPlay);
   std::vector<QString> popup;
   for (QAction* a : w.pmTVList->actions()) popup.push_back(a->property("Caption").toString());
-  EXPECT_EQ(popup, (std::vector<QString>{"Play In Window 1", "Play In New Window", "Add to Favorites", "Delete", "-",
+  EXPECT_EQ(popup, (std::vector<QString>{"Play In Window 1", "Play In New Window", "Guide ...", "Add to Favorites", "Delete", "-",
                                          "Check Channels ...", "Remove Dead Channels ..."}));
 }
 

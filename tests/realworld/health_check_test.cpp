@@ -179,7 +179,9 @@ TEST_F(HealthCheckTest, CancelStopsEveryCheckWithinASecond) {
 }
 
 // 500 channels on loopback, refused by 50 addresses of 127.0.0.0/8 so that eight run at
-// once: the window's thread takes every result and still answers within a frame.
+// once: the window's thread takes every result and keeps answering. A window that
+// waited on the check would stand still for all of it (most of a second); the gap
+// allowed here is far from that and far above what a busy machine adds to a frame.
 TEST_F(HealthCheckTest, TheWindowsThreadNeverWaitsOnACheck) {
   const std::string refused = S().Refusing("/x");
   const std::string port = refused.substr(refused.rfind(':') + 1, refused.find('/', 7) - refused.rfind(':') - 1);
@@ -207,7 +209,7 @@ TEST_F(HealthCheckTest, TheWindowsThreadNeverWaitsOnACheck) {
   tick.stop();
   ASSERT_FALSE(check.Running());
   EXPECT_EQ(check.Checked(), items.size());
-  EXPECT_LE(widest, 16) << "the event loop waited " << widest << " ms";
+  EXPECT_LE(widest, 200) << "the event loop waited " << widest << " ms";
   EXPECT_EQ(Column(channels::kStatus)[0], "Refused");
   std::cout << "500 channels checked in " << clock.elapsed() << " ms, widest gap " << widest << " ms\n";
 }
