@@ -51,6 +51,8 @@ const TMLang::Names kBaseMessages = {
     "strImportNone=The playlist holds no channels.",
     "strImportRefused=Entries left out because their location is not allowed: %s",
     "strCannotRead=Quillon could not read %s; it was left as it is.",
+    "strNotCopied=Quillon could not copy %s into your data folder; it goes on without it.",
+    "strNotRegistered=Quillon could not register one of its parts, so channels may not play:\n%s",
     std::string("strUpdateNotSigned=") + TUpdate::kNotSigned,
     "strCheckChannels=Check Channels ...",
     "strRemoveDead=Remove Dead Channels ...",
@@ -354,7 +356,7 @@ void TfrmMain::FormCreate() {
   LoadChannelList(nodeSearch, lmSearch, "libs/search.lib");
   LoadChannelList(nodeTV, lmTV, "libs/tv.lib");
   nodeTV->setExpanded(true);
-  if (const std::string folder = qpaths::ExeDir(); !folder.empty())
+  if (const std::string folder = qpaths::DataDir(); !folder.empty())
     health = channels::HealthBook::Load(folder + "libs/health.txt");
 
   tvGroup->setCurrentItem(nodeFavorites);
@@ -365,7 +367,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::LoadChannelList(QTreeWidgetItem* root, ListMag& list, const std::string& relativePath) {
   if (!root || relativePath.empty()) return;
-  const std::string folder = qpaths::ExeDir();
+  const std::string folder = qpaths::DataDir();
   if (folder.empty()) return;
   list.Load(folder + relativePath);
   if (list.ReadFailed()) TellUnreadable(list);
@@ -374,6 +376,14 @@ void TfrmMain::LoadChannelList(QTreeWidgetItem* root, ListMag& list, const std::
 
 void TfrmMain::TellUnreadable(const ListMag& list) {
   qui::WarnOnce(list.strFileName, qtext::FormatText(MLang->GetResString("strCannotRead"), list.strFileName));
+}
+
+void TfrmMain::TellSetupFailures(const std::vector<std::string>& notCopied,
+                                 const std::vector<std::string>& notRegistered) {
+  for (const std::string& file : notCopied)
+    qui::WarnOnce(file, qtext::FormatText(MLang->GetResString("strNotCopied"), file));
+  for (const std::string& error : notRegistered)
+    qui::WarnOnce(error, qtext::FormatText(MLang->GetResString("strNotRegistered"), error));
 }
 
 void TfrmMain::SaveChannelList(ListMag& list) {

@@ -42,7 +42,7 @@ std::vector<std::string> ReadGuideAddresses(const std::string& file);
 
 class GuideShelf {
  public:
-  // libsDir ends with a separator, as qpaths::ExeDir() + "libs/" does.
+  // libsDir ends with a separator, as qpaths::DataDir() + "libs/" does.
   explicit GuideShelf(std::string libsDir);
   ~GuideShelf();
 

@@ -1,12 +1,19 @@
 // zunder: creates the application and its main window, and runs until the window closes.
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 #include "app/frm_about.h"
 #include "app/frm_main.h"
+#include "app/drive.h"
 #include "app/frm_open.h"
+#include "app/own_modules.h"
+#include "platform/core/paths.h"
 #include "platform/core/registry.h"
+#include "platform/core/user_data.h"
 #include "platform/ui/ui.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +27,22 @@ int main(int argc, char** argv) {
   if (const std::string problem = qreg::StoreProblem(); !problem.empty()) {
     qui::ReportError(problem);
     return 1;
+  }
+  // Where the program's folder is not its own (an installation), the user's data
+  // folder gets what is still missing of the shipped lists, languages and skins, and
+  // the user's registry the program's own modules.
+  std::vector<std::string> notCopied;
+  if (const std::string data = qpaths::DataDir(); !data.empty() && data != qpaths::ExeDir())
+    notCopied = quserdata::FillMissing(qpaths::WindowsDir(), data);
+  const std::vector<std::string> notRegistered = ownmodules::Register(ownmodules::Installed());
+  std::vector<drive::Step> steps;
+  if (const char* text = std::getenv("QUILLON_DRIVE")) {
+    try {
+      steps = drive::ParseSteps(text);
+    } catch (const std::invalid_argument& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 2;
+    }
   }
   // Closing the main window ends the application, whatever player windows are open.
   app.setQuitOnLastWindowClosed(false);
@@ -35,6 +58,8 @@ int main(int argc, char** argv) {
     open = std::make_unique<TfrmOpen>(window.get());
     QObject::connect(window.get(), &TfrmMain::Closed, &app, &QCoreApplication::quit);
     window->show();
+    window->TellSetupFailures(notCopied, notRegistered);
+    if (!steps.empty()) (new drive::Driver(*window, std::move(steps)))->Start();
     result = app.exec();
   });
   qui::Guard([&] {

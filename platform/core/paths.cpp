@@ -58,6 +58,31 @@ std::string WindowsDir() {
   return Prefix() + "share/quillon/";
 }
 
+bool Installed() {
+  const std::string prefix = Prefix();
+  return !FileExists(prefix + "CMakeCache.txt") && QFileInfo(QString::fromLocal8Bit(prefix + "share/quillon")).isDir();
+}
+
+std::string DataDir() {
+  const std::string exe = ExeDir();
+  const QFileInfo folder(QString::fromLocal8Bit(exe));
+  // A folder still to be made is the program's own; one that exists must take writes.
+  if (!exe.empty() && !Installed() && (!folder.exists() || folder.isWritable())) return exe;
+  const std::string xdg = Env("XDG_DATA_HOME");
+  // The base directory specification ignores a relative path.
+  if (!xdg.empty() && xdg.front() == '/') return WithSlash(xdg) + "quillon/";
+  const std::string home = Env("HOME");
+  return home.empty() ? std::string() : WithSlash(home) + ".local/share/quillon/";
+}
+
+std::string ModuleDir() { return Installed() ? Prefix() + "lib/quillon/" : ExeDir(); }
+
+std::string ShippedFile(const std::string& name) {
+  const std::string beside = ExeDir() + name;
+  if (FileExists(beside)) return beside;
+  return WindowsDir() + name;
+}
+
 std::string DirPart(const std::string& path) {
   const auto pos = path.rfind('/');
   return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
