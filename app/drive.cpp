@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QWindow>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kPollMs = 250;
 constexpr int kPlayTries = 60 * 1000 / kPollMs;
+constexpr int kShowTries = 10 * 1000 / kPollMs;
 
 std::string Trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
@@ -46,15 +48,17 @@ std::vector<Step> ParseSteps(const std::string& text) {
     const size_t space = part.find(' ');
     Step step{part.substr(0, space), space == std::string::npos ? "" : Trim(part.substr(space))};
     const bool bare = step.verb == "favorite" || step.verb == "favorites" || step.verb == "quit";
-    if (bare && !step.argument.empty()) throw std::invalid_argument("The step \"" + part + "\" takes nothing more.");
-    if (step.verb == "shot" && step.argument.empty()) throw std::invalid_argument("The step \"shot\" needs a file.");
+    const bool named = step.verb == "select" || step.verb == "shot";
     if (step.verb == "play") {
-      const size_t gap = step.argument.find(' ');
-      const std::string number = step.argument.substr(0, gap);
-      if (number.size() != 1 || number[0] < '1' || number[0] > '0' + TfrmMain::kPlayWindows || gap == std::string::npos)
-        throw std::invalid_argument("The step \"" + part + "\" needs a window from 1 to 5 and a channel.");
-      step.window = number[0] - '0';
-    } else if (!bare && step.verb != "shot") {
+      const std::string& n = step.argument;
+      if (n.size() != 1 || n[0] < '1' || n[0] > '0' + TfrmMain::kPlayWindows)
+        throw std::invalid_argument("The step \"" + part + "\" needs a window from 1 to 5.");
+      step.window = n[0] - '0';
+    } else if (bare && !step.argument.empty()) {
+      throw std::invalid_argument("The step \"" + part + "\" takes nothing more.");
+    } else if (named && step.argument.empty()) {
+      throw std::invalid_argument("The step \"" + part + "\" needs a name.");
+    } else if (!bare && !named) {
       throw std::invalid_argument("The step \"" + part + "\" is not known.");
     }
     steps.push_back(std::move(step));
@@ -64,25 +68,35 @@ std::vector<Step> ParseSteps(const std::string& text) {
 
 Driver::Driver(TfrmMain& window, std::vector<Step> steps) : QObject(&window), window_(window), steps_(std::move(steps)) {}
 
-void Driver::Start() { QTimer::singleShot(0, this, [this] { Next(); }); }
+void Driver::Start() { WaitShown(kShowTries); }
+
+void Driver::WaitShown(int tries) {
+  const QWindow* handle = window_.windowHandle();
+  // A moment more once shown, for the first paint to reach the screen.
+  if ((handle && handle->isExposed()) || tries <= 0)
+    QTimer::singleShot(kPollMs, this, [this] { Next(); });
+  else
+    QTimer::singleShot(kPollMs, this, [this, tries] { WaitShown(tries - 1); });
+}
 
 void Driver::Next() {
   if (next_ >= steps_.size()) return;
   const Step& step = steps_[next_++];
   if (step.verb == "play") {
-    const std::string failure = Play(step);
-    if (failure.empty())
-      WaitPlaying(step, kPlayTries);
-    else
-      Finish(step, failure);
-    return;
-  }
-  if (step.verb == "quit") {
+    window_.PlayInSlot(step.window);
+    WaitPlaying(step, kPlayTries);
+  } else if (step.verb == "quit") {
     Finish(step, "");
     window_.close();
-    return;
+  } else if (step.verb == "select") {
+    Finish(step, Select(step.argument));
+  } else if (step.verb == "favorite") {
+    Finish(step, Favorite());
+  } else if (step.verb == "favorites") {
+    Finish(step, Favorites());
+  } else {
+    Finish(step, Shot(step));
   }
-  Finish(step, step.verb == "favorite" ? Favorite() : step.verb == "favorites" ? Favorites() : Shot(step));
 }
 
 void Driver::Finish(const Step& step, const std::string& failure) {
@@ -98,15 +112,13 @@ void Driver::Finish(const Step& step, const std::string& failure) {
   if (step.verb != "quit") QTimer::singleShot(0, this, [this] { Next(); });
 }
 
-std::string Driver::Play(const Step& step) {
-  const std::string name = step.argument.substr(step.argument.find(' ') + 1);
+std::string Driver::Select(const std::string& name) {
   for (int g = 0; g < window_.nodeTV->childCount(); ++g) {
     window_.tvGroup->setCurrentItem(window_.nodeTV->child(g));
     const TChannelListModel* model = window_.ChannelModel();
     for (int r = 0; r < model->rowCount(); ++r) {
       if (qtext::FromQ(model->index(r, 0).data().toString()) != name) continue;
       window_.lvTVList->setCurrentIndex(model->index(r, 0));
-      window_.PlayInSlot(step.window);
       return "";
     }
   }
@@ -148,7 +160,17 @@ std::string Driver::Favorites() {
 std::string Driver::Shot(const Step& step) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return "no screen";
-  const QPixmap picture = screen->grabWindow(0);
+  // The part of the screen the program's windows cover.
+  // Painted now, so the picture shows every step before it.
+  QRect covered;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) {
+      w->repaint();
+      covered |= w->frameGeometry();
+    }
+  covered &= screen->geometry();
+  if (covered.isEmpty()) return "no window shows";
+  const QPixmap picture = screen->grabWindow(0, covered.x(), covered.y(), covered.width(), covered.height());
   if (picture.isNull()) return "the screen could not be taken";
   return picture.save(QString::fromStdString(step.argument), "PNG") ? "" : "the picture could not be saved";
 }

@@ -2,12 +2,14 @@
 #pragma once
 // Drives a running program from outside, for tests that start the real executable
 // (an installed copy, as an ordinary user). Inert unless $QUILLON_DRIVE is set; it
-// holds steps separated by ';', run in order once the main window shows:
-//   play N NAME     selects the library channel NAME and plays it in window N, as a
-//                   double-click does, and waits up to a minute for "Playing"
+// holds steps separated by ';', run in order once the main window shows (or after
+// ten seconds):
+//   select NAME     selects the library channel NAME in its group
+//   play N          plays the selected channel in window N, as the Play menu does, and
+//                   waits up to a minute for "Playing"
 //   favorite        adds the selected channel to the favorites (its message closed)
 //   favorites       prints the favorites' names, '|' between
-//   shot FILE       saves a picture of the screen as PNG
+//   shot FILE       saves a picture of the screen where the windows are, as PNG
 //   quit            closes the main window
 // Each step prints "ok STEP" (or "failed STEP: why", and the program ends with exit
 // code 1) on standard output.
@@ -22,7 +24,7 @@ namespace drive {
 struct Step {
   std::string verb;
   std::string argument;  // the rest of the step after the verb, trimmed
-  int window = 0;        // play's window number
+  int window = 0;        // play's window, from 1
 };
 
 // The steps of the text; a step it cannot read is an error naming it.
@@ -35,9 +37,10 @@ class Driver : public QObject {
   void Start();
 
  private:
+  void WaitShown(int tries);
   void Next();
   void Finish(const Step& step, const std::string& failure);
-  std::string Play(const Step& step);
+  std::string Select(const std::string& name);
   void WaitPlaying(const Step& step, int tries);
   std::string Favorite();
   std::string Favorites();

@@ -1,5 +1,6 @@
 // zunder: creates the application and its main window, and runs until the window closes.
 #include <QApplication>
+#include <QIcon>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
   // the C way.
   std::setlocale(LC_NUMERIC, "C");
   qui::SetAppTitle("Quillon");
+  // The desktop entry's name, by which a desktop finds the program's icon and entry.
+  QGuiApplication::setDesktopFileName("io.github.quillon.Quillon");
+  QIcon icon;
+  for (const char* size : {"16", "32", "48", "64", "128", "256"}) icon.addFile(QString(":/icon/") + size + ".png");
+  QApplication::setWindowIcon(icon);
   // The settings say which module each component class loads from: without a folder
   // that is the user's own, the program does not start.
   if (const std::string problem = qreg::StoreProblem(); !problem.empty()) {
