@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/core/paths.h"
 #include "tests/support/test_dir.h"
 
@@ -15,6 +17,42 @@ TEST_F(PathsTest, FoldersFollowTheExecutable) {
   EXPECT_EQ(qpaths::WindowsDir(), dir_ / "share/quillon/");
   TestDir::Write(dir_ / "CMakeCache.txt", "");  // a build tree
   EXPECT_EQ(qpaths::SystemDir(), dir_ / "system/");
+}
+
+// The data folder is the executable's in the build tree and in a folder of its own,
+// and the user's (XDG_DATA_HOME, else HOME) in an installation.
+TEST_F(PathsTest, DataStaysBesideTheProgramUnlessInstalled) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", (dir_ / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
+  EXPECT_FALSE(qpaths::Installed());
+  EXPECT_EQ(qpaths::DataDir(), dir_ / "bin/");
+  EXPECT_EQ(qpaths::ModuleDir(), dir_ / "bin/");
+
+  ASSERT_TRUE(qpaths::ForceDirectories(dir_ / "share/quillon"));
+  EXPECT_TRUE(qpaths::Installed());
+  EXPECT_EQ(qpaths::DataDir(), dir_ / "xdg/quillon/");
+  EXPECT_EQ(qpaths::ModuleDir(), dir_ / "lib/quillon/");
+  setenv("XDG_DATA_HOME", "relative/data", 1);  // ignored, as the specification says
+  EXPECT_EQ(qpaths::DataDir(), dir_ / "home/.local/share/quillon/");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(qpaths::DataDir(), dir_ / "home/.local/share/quillon/");
+  unsetenv("HOME");
+  EXPECT_EQ(qpaths::DataDir(), "");
+
+  TestDir::Write(dir_ / "CMakeCache.txt", "");  // a build tree holding share/quillon
+  EXPECT_FALSE(qpaths::Installed());
+  EXPECT_EQ(qpaths::DataDir(), dir_ / "bin/");
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(PathsTest, ShippedFilesBesideTheProgramComeFirst) {
+  setenv("QUILLON_WINDOWS_DIR", (dir_ / "share/quillon").c_str(), 1);
+  EXPECT_EQ(qpaths::ShippedFile("start.htm"), dir_ / "share/quillon/start.htm");
+  TestDir::Write(BinDir() + "start.htm", "<p>beside</p>");
+  EXPECT_EQ(qpaths::ShippedFile("start.htm"), BinDir() + "start.htm");
+  unsetenv("QUILLON_WINDOWS_DIR");
 }
 
 TEST(Paths, PartsOfAPath) {
