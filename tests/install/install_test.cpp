@@ -121,6 +121,26 @@ TEST_F(InstallTest, TheDesktopEntryAndTheAppStreamFileValidate) {
                   .contains(QByteArray("<launchable type=\"desktop-id\">") + kId + ".desktop</launchable>"));
 }
 
+TEST_F(InstallTest, TheDebianPackageNamesWhatTheProgramNeeds) {
+  QTemporaryDir out(QString(QUILLON_TEST_WORK_DIR) + "/package-XXXXXX");
+  ASSERT_TRUE(out.isValid());
+  const Outcome made = RunProgram(QUILLON_CPACK, {"--config", QUILLON_BUILD_TREE "/CPackConfig.cmake", "-B", out.path()}, 300000);
+  ASSERT_EQ(made.exitCode, 0) << (made.out + made.err).toStdString();
+  const QStringList debs = QDir(out.path()).entryList({"quillon_*.deb"}, QDir::Files);
+  ASSERT_EQ(debs.size(), 1) << made.out.toStdString();
+  const QString deb = out.filePath(debs.first());
+  const Outcome info = RunProgram("dpkg-deb", {"--field", deb, "Depends"});
+  // dpkg-shlibdeps found the libraries the program and its modules link; the platform
+  // plugins Qt loads at run time are named by hand.
+  for (const char* package : {"libmpv2", "libqt6widgets6", "libcurl4", "libexpat1", "libavformat59", "qt6-qpa-plugins"})
+    EXPECT_TRUE(info.out.contains(package)) << package << " missing from: " << info.out.toStdString();
+  const Outcome contents = RunProgram("dpkg-deb", {"--contents", deb});
+  for (const char* file : {"./usr/bin/zunder", "./usr/lib/quillon/corvane.so", "./usr/lib/quillon/system/wmp.so",
+                           "./usr/share/quillon/libs/tv.lib", "./usr/share/doc/quillon/copyright",
+                           "./usr/share/applications/io.github.quillon.Quillon.desktop"})
+    EXPECT_TRUE(contents.out.contains(file)) << file;
+}
+
 // An X server of the test's own, on a display number it picks itself.
 class Display {
  public:
