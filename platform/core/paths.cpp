@@ -65,9 +65,11 @@ bool Installed() {
 
 std::string DataDir() {
   const std::string exe = ExeDir();
+  // A program that does not know its own place has no data folder.
+  if (exe.empty()) return {};
   const QFileInfo folder(QString::fromLocal8Bit(exe));
   // A folder still to be made is the program's own; one that exists must take writes.
-  if (!exe.empty() && !Installed() && (!folder.exists() || folder.isWritable())) return exe;
+  if (!Installed() && (!folder.exists() || folder.isWritable())) return exe;
   const std::string xdg = Env("XDG_DATA_HOME");
   // The base directory specification ignores a relative path.
   if (!xdg.empty() && xdg.front() == '/') return WithSlash(xdg) + "quillon/";

@@ -23,7 +23,8 @@ bool Installed();
 // The folder the program keeps its data in (libs/, langs/, skins/, the live update's
 // Update/ and update.ini): the executable's, as in the build tree, unless the program
 // is installed or that folder cannot be written; then the user's own,
-// $XDG_DATA_HOME/quillon/, else ~/.local/share/quillon/ ("" without a home).
+// $XDG_DATA_HOME/quillon/, else ~/.local/share/quillon/ ("" without a home, or when
+// the executable's folder is not known).
 std::string DataDir();
 // The folder of the player control's module: the executable's, or
 // <prefix>/lib/quillon/ in an installation.

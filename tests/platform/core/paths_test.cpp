@@ -44,6 +44,8 @@ TEST_F(PathsTest, DataStaysBesideTheProgramUnlessInstalled) {
   TestDir::Write(dir_ / "CMakeCache.txt", "");  // a build tree holding share/quillon
   EXPECT_FALSE(qpaths::Installed());
   EXPECT_EQ(qpaths::DataDir(), dir_ / "bin/");
+  setenv("QUILLON_EXE_PATH", "zunder", 1);  // a program that does not know its place
+  EXPECT_EQ(qpaths::DataDir(), "");
   setenv("HOME", savedHome.c_str(), 1);
 }
 
