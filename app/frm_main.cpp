@@ -51,7 +51,7 @@ const TMLang::Names kBaseMessages = {
     "strImportNone=The playlist holds no channels.",
     "strImportRefused=Entries left out because their location is not allowed: %s",
     "strCannotRead=Quillon could not read %s; it was left as it is.",
-    "strNotCopied=Quillon could not copy %s into your data folder; it goes on without it.",
+    "strNotCopied=Quillon could not copy these files into your data folder and goes on without them:\n%s",
     "strNotRegistered=Quillon could not register one of its parts, so channels may not play:\n%s",
     std::string("strUpdateNotSigned=") + TUpdate::kNotSigned,
     "strCheckChannels=Check Channels ...",
@@ -380,8 +380,10 @@ void TfrmMain::TellUnreadable(const ListMag& list) {
 
 void TfrmMain::TellSetupFailures(const std::vector<std::string>& notCopied,
                                  const std::vector<std::string>& notRegistered) {
-  for (const std::string& file : notCopied)
-    qui::WarnOnce(file, qtext::FormatText(MLang->GetResString("strNotCopied"), file));
+  // One message for them all: a data folder that cannot be written fails every file.
+  std::string files;
+  for (const std::string& file : notCopied) files += (files.empty() ? "" : "\n") + file;
+  if (!files.empty()) qui::WarnOnce(files, qtext::FormatText(MLang->GetResString("strNotCopied"), files));
   for (const std::string& error : notRegistered)
     qui::WarnOnce(error, qtext::FormatText(MLang->GetResString("strNotRegistered"), error));
 }
