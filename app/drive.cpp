@@ -82,6 +82,15 @@ void Driver::WaitShown(int tries) {
 void Driver::Next() {
   if (next_ >= steps_.size()) return;
   const Step& step = steps_[next_++];
+  // A command's error ends the drive with its text; none may cross the event loop.
+  try {
+    Run(step);
+  } catch (const std::exception& e) {
+    Finish(step, e.what());
+  }
+}
+
+void Driver::Run(const Step& step) {
   if (step.verb == "play") {
     window_.PlayInSlot(step.window);
     WaitPlaying(step, kPlayTries);

@@ -39,6 +39,7 @@ class Driver : public QObject {
  private:
   void WaitShown(int tries);
   void Next();
+  void Run(const Step& step);
   void Finish(const Step& step, const std::string& failure);
   std::string Select(const std::string& name);
   void WaitPlaying(const Step& step, int tries);
