@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   // the user's registry the program's own modules.
   std::vector<std::string> notCopied;
   if (const std::string data = qpaths::DataDir(); !data.empty() && data != qpaths::ExeDir())
-    notCopied = quserdata::FillMissing(qpaths::WindowsDir(), data);
+    notCopied = quserdata::FillMissing(qpaths::ShippedDataDir(), data);
   const std::vector<std::string> notRegistered = ownmodules::Register(ownmodules::Installed());
   std::vector<drive::Step> steps;
   if (const char* text = std::getenv("QUILLON_DRIVE")) {

@@ -1,5 +1,8 @@
 #include "platform/core/paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QSaveFile>
 #include <QFileInfo>
@@ -67,15 +70,19 @@ std::string DataDir() {
   const std::string exe = ExeDir();
   // A program that does not know its own place has no data folder.
   if (exe.empty()) return {};
-  const QFileInfo folder(QString::fromLocal8Bit(exe));
-  // A folder still to be made is the program's own; one that exists must take writes.
-  if (!Installed() && (!folder.exists() || folder.isWritable())) return exe;
+  // A folder still to be made is the program's own; one that exists must take the
+  // writes of the user the program runs as.
+  const bool writable = !QFileInfo::exists(QString::fromLocal8Bit(exe)) ||
+                        faccessat(AT_FDCWD, exe.c_str(), W_OK, AT_EACCESS) == 0;
+  if (!Installed() && writable) return exe;
   const std::string xdg = Env("XDG_DATA_HOME");
   // The base directory specification ignores a relative path.
   if (!xdg.empty() && xdg.front() == '/') return WithSlash(xdg) + "quillon/";
   const std::string home = Env("HOME");
   return home.empty() ? std::string() : WithSlash(home) + ".local/share/quillon/";
 }
+
+std::string ShippedDataDir() { return Installed() ? WindowsDir() : ExeDir(); }
 
 std::string ModuleDir() { return Installed() ? Prefix() + "lib/quillon/" : ExeDir(); }
 

@@ -26,6 +26,10 @@ bool Installed();
 // $XDG_DATA_HOME/quillon/, else ~/.local/share/quillon/ ("" without a home, or when
 // the executable's folder is not known).
 std::string DataDir();
+// Where a user's data folder is filled from when it is not the executable's: the
+// shared data folder in an installation, else the executable's folder (a copy of its
+// own the user may not write to).
+std::string ShippedDataDir();
 // The folder of the player control's module: the executable's, or
 // <prefix>/lib/quillon/ in an installation.
 std::string ModuleDir();
