@@ -88,10 +88,8 @@ TEST_F(InstallTest, LaysOutAWorkingInstallationWithoutTheBuildTree) {
   // tree wrote beside the program.
   EXPECT_EQ(Bytes(P("share/quillon/langs/Default.lng")), Bytes(QUILLON_SOURCE_DIR "/data/langs/Default.lng"));
 
-  // Neither a run path nor any loaded byte names the build or source tree: only the
-  // debug information records where it was compiled.
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
+  // Neither a run path nor any byte, the debug information's included, names the build
+  // or the source tree.
   QDirIterator it(prefix_, {"zunder", "quillon-*", "regsvr", "*.so"}, QDir::Files, QDirIterator::Subdirectories);
   int binaries = 0;
   while (it.hasNext()) {
@@ -101,9 +99,7 @@ TEST_F(InstallTest, LaysOutAWorkingInstallationWithoutTheBuildTree) {
     ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err.toStdString();
     EXPECT_FALSE(dynamic.out.contains("RPATH") || dynamic.out.contains("RUNPATH")) << binary.toStdString() << "\n"
                                                                                     << dynamic.out.toStdString();
-    const QString stripped = scratch.filePath("stripped");
-    ASSERT_EQ(RunProgram("objcopy", {"--strip-debug", binary, stripped}).exitCode, 0) << binary.toStdString();
-    const QByteArray bytes = Bytes(stripped);
+    const QByteArray bytes = Bytes(binary);
     EXPECT_FALSE(bytes.contains(QUILLON_BUILD_TREE)) << binary.toStdString();
     EXPECT_FALSE(bytes.contains(QUILLON_SOURCE_DIR)) << binary.toStdString();
   }
