@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -169,8 +168,8 @@ std::string Driver::Favorites() {
 std::string Driver::Shot(const Step& step) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return "no screen";
-  // The part of the screen the program's windows cover.
-  // Painted now, so the picture shows every step before it.
+  // The part of the screen the program's windows cover, each painted now so the
+  // picture shows every step before it.
   QRect covered;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) {

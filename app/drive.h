@@ -7,7 +7,8 @@
 //   select NAME     selects the library channel NAME in its group
 //   play N          plays the selected channel in window N, as the Play menu does, and
 //                   waits up to a minute for "Playing"
-//   favorite        adds the selected channel to the favorites (its message closed)
+//   favorite        adds the selected channel to the favorites as the command does;
+//                   its message box is closed and its text printed ("favorite: ...")
 //   favorites       prints the favorites' names, '|' between
 //   shot FILE       saves a picture of the screen where the windows are, as PNG
 //   quit            closes the main window

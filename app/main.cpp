@@ -7,9 +7,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/drive.h"
 #include "app/frm_about.h"
 #include "app/frm_main.h"
-#include "app/drive.h"
 #include "app/frm_open.h"
 #include "app/own_modules.h"
 #include "platform/core/paths.h"
