@@ -178,6 +178,10 @@ class InstalledProgramTest : public InstallTest {
     env.insert("LC_ALL", "C.UTF-8");
     env.insert("QUILLON_MPV_AO", "null");
     env.insert("QUILLON_DRIVE", steps);
+    // A build with the sanitizers reports as the rest of the run asks.
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (own.contains(name)) env.insert(name, own.value(name));
     if (geteuid() == 0)
       return RunProgram("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", P("bin/zunder")}, 180000, env);
     return RunProgram(P("bin/zunder"), {}, 180000, env);
