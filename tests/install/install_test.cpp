@@ -166,7 +166,9 @@ class InstalledProgramTest : public InstallTest {
     ASSERT_TRUE(home_.isValid());
     ASSERT_FALSE(display_.name().isEmpty()) << "Xvfb did not start";
     // As root, the program runs as "nobody", in a home of its own.
-    if (geteuid() == 0) ASSERT_EQ(::chown(home_.path().toLocal8Bit().constData(), kNobody, kNobody), 0);
+    if (geteuid() == 0) {
+      ASSERT_EQ(::chown(home_.path().toLocal8Bit().constData(), kNobody, kNobody), 0);
+    }
   }
 
   // Starts the installed program as the user, with only what a login gives.
@@ -221,7 +223,9 @@ TEST_F(InstalledProgramTest, AnOrdinaryUserPlaysADemoChannelAndKeepsAFavorite) {
     EXPECT_TRUE(QFileInfo(data + file).isFile()) << file;
   const QFileInfo favorites(data + "libs/favorites.lib");
   ASSERT_TRUE(favorites.isFile());
-  if (geteuid() == 0) EXPECT_EQ(favorites.ownerId(), kNobody);
+  if (geteuid() == 0) {
+    EXPECT_EQ(favorites.ownerId(), kNobody);
+  }
   const Outcome dump = RunProgram(P("bin/quillon-lists"), {"dump", favorites.filePath()});
   EXPECT_TRUE(dump.out.contains("Berlin Mire")) << dump.out.toStdString();
   // The player control and the engines were registered into the user's registry.
