@@ -51,6 +51,8 @@ const TMLang::Names kBaseMessages = {
     "strImportNone=The playlist holds no channels.",
     "strImportRefused=Entries left out because their location is not allowed: %s",
     "strCannotRead=Quillon could not read %s; it was left as it is.",
+    "strNotCopied=Quillon could not copy these files into your data folder and goes on without them:\n%s",
+    "strNotRegistered=Quillon could not register one of its parts, so channels may not play:\n%s",
     std::string("strUpdateNotSigned=") + TUpdate::kNotSigned,
     "strCheckChannels=Check Channels ...",
     "strRemoveDead=Remove Dead Channels ...",
@@ -362,7 +364,7 @@ void TfrmMain::FormCreate() {
   LoadChannelList(nodeSearch, lmSearch, "libs/search.lib");
   LoadChannelList(nodeTV, lmTV, "libs/tv.lib");
   nodeTV->setExpanded(true);
-  if (const std::string folder = qpaths::ExeDir(); !folder.empty())
+  if (const std::string folder = qpaths::DataDir(); !folder.empty())
     health = channels::HealthBook::Load(folder + "libs/health.txt");
 
   tvGroup->setCurrentItem(nodeFavorites);
@@ -373,7 +375,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::LoadChannelList(QTreeWidgetItem* root, ListMag& list, const std::string& relativePath) {
   if (!root || relativePath.empty()) return;
-  const std::string folder = qpaths::ExeDir();
+  const std::string folder = qpaths::DataDir();
   if (folder.empty()) return;
   list.Load(folder + relativePath);
   if (list.ReadFailed()) TellUnreadable(list);
@@ -382,6 +384,16 @@ void TfrmMain::LoadChannelList(QTreeWidgetItem* root, ListMag& list, const std::
 
 void TfrmMain::TellUnreadable(const ListMag& list) {
   qui::WarnOnce(list.strFileName, qtext::FormatText(MLang->GetResString("strCannotRead"), list.strFileName));
+}
+
+void TfrmMain::TellSetupFailures(const std::vector<std::string>& notCopied,
+                                 const std::vector<std::string>& notRegistered) {
+  // One message for them all: a data folder that cannot be written fails every file.
+  std::string files;
+  for (const std::string& file : notCopied) files += (files.empty() ? "" : "\n") + file;
+  if (!files.empty()) qui::WarnOnce(files, qtext::FormatText(MLang->GetResString("strNotCopied"), files));
+  for (const std::string& error : notRegistered)
+    qui::WarnOnce(error, qtext::FormatText(MLang->GetResString("strNotRegistered"), error));
 }
 
 void TfrmMain::SaveChannelList(ListMag& list) {

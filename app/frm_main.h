@@ -83,6 +83,9 @@ class TfrmMain : public QWidget {
   void SaveChannelList(ListMag& list);
   // Tells the user, once per file in a run, that a list's file could not be read.
   void TellUnreadable(const ListMag& list);
+  // Tells the user of shipped files that could not be copied into the data folder and
+  // of the program's own modules that could not be registered.
+  void TellSetupFailures(const std::vector<std::string>& notCopied, const std::vector<std::string>& notRegistered);
   // One node under root for each group of a grouped list, carrying its group number.
   void AddGroupNodes(QTreeWidgetItem* root, const ListMag& list);
   // Stops and destroys the player windows, then detaches every handler, so none runs

@@ -96,7 +96,7 @@ void TfrmMain::SetUpGuides() {
 }
 
 void TfrmMain::RefreshGuides() {
-  const std::string folder = qpaths::ExeDir();
+  const std::string folder = qpaths::DataDir();
   if (folder.empty()) return;
   guides = std::make_unique<GuideShelf>(folder + "libs/");
   guides->Load();

@@ -77,7 +77,7 @@ void TfrmMain::ChannelsChecked(const std::vector<std::pair<std::string, channels
 }
 
 void TfrmMain::SaveHealth() {
-  const std::string folder = qpaths::ExeDir();
+  const std::string folder = qpaths::DataDir();
   if (folder.empty()) return;
   const std::string path = folder + "libs/health.txt";
   if (!health.Save(path)) throw std::runtime_error(qtext::FormatText(MLang->GetResString("strHealthNotSaved"), path));

@@ -69,7 +69,7 @@ void TfrmMain::InitSkins() {
   skinItems = new QActionGroup(this);
   skinItems->setExclusive(true);
 
-  const std::string folder = qpaths::ExeDir();
+  const std::string folder = qpaths::DataDir();
   if (folder.empty()) return;
   const QDir skins(qtext::ToQ(folder + "skins"));
   const QStringList entries =
@@ -97,7 +97,7 @@ void TfrmMain::InitSkins() {
 
 void TfrmMain::SkinMenuItemsClick(TMenuItem* item) {
   item->setChecked(true);
-  const std::string folder = qpaths::ExeDir();
+  const std::string folder = qpaths::DataDir();
   if (folder.empty()) return;
   const int tag = item->data().toInt();
   if (tag < 0 || size_t(tag) >= pSkinFiles.size() || pSkinFiles[size_t(tag)].empty()) return;

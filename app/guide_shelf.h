@@ -62,7 +62,7 @@ bool WriteGuideAddresses(const std::string& file, const std::vector<std::string>
 
 class GuideShelf {
  public:
-  // libsDir ends with a separator, as qpaths::ExeDir() + "libs/" does.
+  // libsDir ends with a separator, as qpaths::DataDir() + "libs/" does.
   explicit GuideShelf(std::string libsDir);
   ~GuideShelf();
 

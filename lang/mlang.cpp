@@ -35,7 +35,7 @@ TMLang::~TMLang() = default;
 
 void TMLang::SetLangFileName(const std::string& name) {
   langFileName_ = name;
-  const std::string path = (!name.empty() && name[0] == '/') ? name : qpaths::ExeDir() + name;
+  const std::string path = (!name.empty() && name[0] == '/') ? name : qpaths::DataDir() + name;
   const std::string dir = qpaths::DirPart(path);
   if (!dir.empty()) qpaths::ForceDirectories(dir);
   filePath_ = path;

@@ -394,11 +394,11 @@ void TFormPlayer::SetUp() {
   pnlCtrl_->resize(pnlCtrl_->width(), imgbtnLeft_->height() + 1);
   PostMsg(kBrand);
   LayoutForm();
-  const std::string animation = qpaths::DirPart(qpaths::ExePath()) + kOpeningAnimation;
+  const std::string animation = qpaths::ShippedFile(kOpeningAnimation);
   if (qpaths::FileExists(animation)) aniOpening_->Open(animation);
   if (aniOpening_->IsOpen()) aniOpening_->SetActive(false);
   // Without its page the strip would only cover the picture.
-  if (!webBrowser_->Navigate(qpaths::ExeDir() + kStartPage)) HideStrip();
+  if (!webBrowser_->Navigate(qpaths::ShippedFile(kStartPage))) HideStrip();
 }
 
 void TFormPlayer::HideStrip() {

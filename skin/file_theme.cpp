@@ -75,7 +75,7 @@ std::string TsuiFileTheme::Find(const std::string& name) const {
   if (IsFile(name)) return name;
   const std::string file = qpaths::NamePart(name);
   if (file.empty()) return "";
-  for (const std::string& dir : {qpaths::ExeDir(), qpaths::WindowsDir(), qpaths::SystemDir()})
+  for (const std::string& dir : {qpaths::DataDir(), qpaths::WindowsDir(), qpaths::SystemDir()})
     if (IsFile(dir + file)) return dir + file;
   return "";
 }

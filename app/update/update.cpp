@@ -131,9 +131,11 @@ void TUpdate::ShowResult(bool bResult) {
 
 bool TUpdate::RunUpdate() {
   bNotSigned = false;
-  const auto slash = strExePath.rfind('/');
-  if (slash == std::string::npos) return false;
-  const std::string strFolder = strExePath.substr(0, slash);
+  // The program's data folder: beside the executable, or the user's own in an
+  // installation, where the package manager, not the update, replaces the program.
+  std::string strFolder = qpaths::DataDir();
+  if (strFolder.empty()) return false;
+  strFolder.pop_back();
   const std::string strLocal = strFolder + "/update.ini";
   const std::string strRemote = strFolder + "/Update/update.ini";
   const std::string strZip = strFolder + "/Update/update.zip";
@@ -183,5 +185,6 @@ bool TUpdate::RunUpdate() {
 }
 
 bool TUpdate::InstallArchive(const std::string& strZipFile, const std::string& strFolder) {
-  return qupdate::InstallArchive(strZipFile, strFolder, strExePath);
+  const bool bExeInFolder = qpaths::DirPart(strExePath) == strFolder + "/";
+  return qupdate::InstallArchive(strZipFile, strFolder, bExeInFolder ? strExePath : std::string());
 }

@@ -1,5 +1,8 @@
 #include "platform/core/paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QSaveFile>
 #include <QFileInfo>
@@ -56,6 +59,37 @@ std::string WindowsDir() {
   std::string d = Env("QUILLON_WINDOWS_DIR");
   if (!d.empty()) return WithSlash(d);
   return Prefix() + "share/quillon/";
+}
+
+bool Installed() {
+  const std::string prefix = Prefix();
+  return !FileExists(prefix + "CMakeCache.txt") && QFileInfo(QString::fromLocal8Bit(prefix + "share/quillon")).isDir();
+}
+
+std::string DataDir() {
+  const std::string exe = ExeDir();
+  // A program that does not know its own place has no data folder.
+  if (exe.empty()) return {};
+  // A folder still to be made is the program's own; one that exists must take the
+  // writes of the user the program runs as.
+  const bool writable = !QFileInfo::exists(QString::fromLocal8Bit(exe)) ||
+                        faccessat(AT_FDCWD, exe.c_str(), W_OK, AT_EACCESS) == 0;
+  if (!Installed() && writable) return exe;
+  const std::string xdg = Env("XDG_DATA_HOME");
+  // The base directory specification ignores a relative path.
+  if (!xdg.empty() && xdg.front() == '/') return WithSlash(xdg) + "quillon/";
+  const std::string home = Env("HOME");
+  return home.empty() ? std::string() : WithSlash(home) + ".local/share/quillon/";
+}
+
+std::string ShippedDataDir() { return Installed() ? WindowsDir() : ExeDir(); }
+
+std::string ModuleDir() { return Installed() ? Prefix() + "lib/quillon/" : ExeDir(); }
+
+std::string ShippedFile(const std::string& name) {
+  const std::string beside = ExeDir() + name;
+  if (FileExists(beside)) return beside;
+  return WindowsDir() + name;
 }
 
 std::string DirPart(const std::string& path) {

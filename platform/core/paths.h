@@ -17,6 +17,26 @@ std::string SystemDir();
 // The shared data folder ($QUILLON_WINDOWS_DIR, else <prefix>/share/quillon/).
 std::string WindowsDir();
 
+// Whether the program runs from an installation: <prefix>/share/quillon/ beside
+// <prefix>/bin/, and no build tree.
+bool Installed();
+// The folder the program keeps its data in (libs/, langs/, skins/, the live update's
+// Update/ and update.ini): the executable's, as in the build tree, unless the program
+// is installed or that folder cannot be written; then the user's own,
+// $XDG_DATA_HOME/quillon/, else ~/.local/share/quillon/ ("" without a home, or when
+// the executable's folder is not known).
+std::string DataDir();
+// Where a user's data folder is filled from when it is not the executable's: the
+// shared data folder in an installation, else the executable's folder (a copy of its
+// own the user may not write to).
+std::string ShippedDataDir();
+// The folder of the player control's module: the executable's, or
+// <prefix>/lib/quillon/ in an installation.
+std::string ModuleDir();
+// A file that ships with the program (the start page, the opening animation): beside
+// the executable, else in the shared data folder.
+std::string ShippedFile(const std::string& name);
+
 // The folder part of a path, up to and including its last '/' ("" when none).
 std::string DirPart(const std::string& path);
 // The path after its last '/'.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -288,6 +289,8 @@ TEST_F(LangFileTest, AFileThatCannotBeReadIsNeverWrittenAndTheUserIsToldOnce) {
     } else {
       TestDir::Write(file, text);
       ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(file), {}));
+      // The child may write the program's folder, so its data stay there.
+      ASSERT_EQ(chmod(BinDir().c_str(), 0777), 0);
     }
     const auto lookups = [&]() -> int {
       qui::ScriptedService seen;

@@ -1,14 +1,11 @@
 // regsvr MODULE / regsvr -u MODULE: a component module registers or unregisters its
 // classes by its own DllRegisterServer / DllUnregisterServer.
-#include <dlfcn.h>
-
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/com/hresult.h"
+#include "platform/com/registration.h"
 #include "platform/core/registry.h"
 
 namespace {
@@ -19,6 +16,16 @@ enum Exit { kOk = 0, kUsage = 1, kLoadFailed = 3, kNoEntryPoint = 4, kCallFailed
 int Usage() {
   std::fprintf(stderr, "Usage: regsvr [-u] MODULE\n  registers MODULE, or with -u unregisters it\n");
   return kUsage;
+}
+
+int ExitFor(qcom::Registration::Result result) {
+  switch (result) {
+    case qcom::Registration::Result::kDone: return kOk;
+    case qcom::Registration::Result::kLoadFailed: return kLoadFailed;
+    case qcom::Registration::Result::kNoEntryPoint: return kNoEntryPoint;
+    case qcom::Registration::Result::kCallFailed: return kCallFailed;
+  }
+  return kCallFailed;
 }
 
 }  // namespace
@@ -41,32 +48,11 @@ int main(int argc, char** argv) {
     return kNoStore;
   }
 
-  const QFileInfo info(QString::fromLocal8Bit(module));
-  const std::string path = info.absoluteFilePath().toLocal8Bit().toStdString();
-  const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-  if (!info.isFile()) {
-    std::fprintf(stderr, "The module \"%s\" failed to load.\n%s\n", module,
-                 qcom::ErrorText(HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND)).c_str());
-    return kLoadFailed;
+  const qcom::Registration done = qcom::RegisterModule(module, unregister);
+  if (!done.Done()) {
+    std::fprintf(stderr, "%s\n", done.error.c_str());
+    return ExitFor(done.result);
   }
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    std::fprintf(stderr, "The module \"%s\" failed to load.\n%s\n", module, dlerror());
-    return kLoadFailed;
-  }
-  auto call = reinterpret_cast<HRESULT (*)()>(dlsym(handle, entry));
-  if (!call) {
-    std::fprintf(stderr, "The module \"%s\" was loaded, but the entry-point %s was not found.\n", module, entry);
-    dlclose(handle);
-    return kNoEntryPoint;
-  }
-  const HRESULT hr = call();
-  dlclose(handle);
-  if (FAILED(hr)) {
-    std::fprintf(stderr, "The module \"%s\" was loaded, but the call to %s failed with error code 0x%08X.\n%s\n",
-                 module, entry, unsigned(hr), qcom::ErrorText(hr).c_str());
-    return kCallFailed;
-  }
-  std::printf("%s in %s succeeded.\n", entry, module);
+  std::printf("%s in %s succeeded.\n", unregister ? "DllUnregisterServer" : "DllRegisterServer", module);
   return kOk;
 }
