@@ -176,7 +176,7 @@ void TfrmMain::mniGuidesClick() {
 void TfrmMain::AddGuide(const std::string& address) {
   if (!guides) return;
   if (!guides->Add(address))
-    throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::ExeDir() + "libs/guides.txt"));
+    throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::DataDir() + "libs/guides.txt"));
   guideFailures.erase(address);
   FetchStaleGuides();
   frmGuides->Show(GuideRows());
@@ -185,7 +185,7 @@ void TfrmMain::AddGuide(const std::string& address) {
 void TfrmMain::RemoveGuide(const std::string& address) {
   if (!guides) return;
   if (!guides->Remove(address))
-    throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::ExeDir() + "libs/guides.txt"));
+    throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::DataDir() + "libs/guides.txt"));
   guideFailures.erase(address);
   // A fetch of the removed guide must not bring its index back.
   if (std::find(guideJobs.begin(), guideJobs.end(), address) != guideJobs.end()) FetchStaleGuides();
