@@ -15,6 +15,7 @@
 #include "channels/channel_filter.h"
 #include "app/channel_model.h"
 #include "app/sort_images.h"
+#include "app/window_places.h"
 #include "app/update/update.h"
 #include "lang/mlang.h"
 #include "platform/core/paths.h"
@@ -67,6 +68,7 @@ const TMLang::Names kBaseMessages = {
     "strGuideUnsupported=Only guides on the web (http or https) or on this computer can be loaded.",
     "strGuideUnreadable=The file cannot be read: %s",
     "strGuideTooLarge=The guide is larger than %s MB.",
+    "strBuiltInLook=Built-in Look",
 };
 
 TMLang::Names Messages() {
@@ -87,6 +89,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
   setFont(QFont("MS Sans Serif", 8));
   resize(kClientWidth, kClientHeight);
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  places::Restore(*this, places::kMainWindow);
 
   CreateComponents();
   ConnectHandlers();
@@ -416,6 +419,7 @@ void TfrmMain::FormDestroy() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  places::Store(places::kMainWindow, places::PlaceOf(*this));
   QWidget::closeEvent(event);
   emit Closed();
 }

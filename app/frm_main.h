@@ -113,8 +113,11 @@ class TfrmMain : public QWidget {
   // Skins.
   // Applies the stored skin and lists the skins of skins/ in the Skins menu.
   void InitSkins();
-  // Applies the skin of a Skins menu item and stores it for the next start.
+  // Applies the skin of a Skins menu item and stores it for the next start; the
+  // built-in look's item returns to the window's own style and forgets the stored skin.
   void SkinMenuItemsClick(TMenuItem* item);
+  // The Skins menu's first item: the built-in look, checked while no skin file is used.
+  TMenuItem* mniBuiltInLook = nullptr;
   // The theme manager's report of a new style: nothing to do.
   void suiTMMainUIStyleChanged(QObject* sender);
   // The file names of the listed skins; a Skins menu item's data is its index here.

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -12,6 +13,7 @@
 
 #include "app/control/form_player_host.h"
 #include "app/frm_main.h"
+#include "app/window_places.h"
 #include "net/maker_site.h"
 #include "lang/mlang.h"
 #include "platform/ui/shell.h"
@@ -94,7 +96,7 @@ QColor BarColour(const TsuiMainMenu& menu) {
 
 }  // namespace
 
-TfrmPlay::TfrmPlay(QWidget* owner) : QWidget(nullptr) {
+TfrmPlay::TfrmPlay(QWidget* owner, int slot) : QWidget(nullptr), nSlot(slot) {
   setObjectName("frmPlay");
   setWindowTitle("Playing...");
   setFont(QFont("MS Sans Serif", 8));
@@ -112,10 +114,26 @@ TfrmPlay::TfrmPlay(QWidget* owner) : QWidget(nullptr) {
     throw;
   }
 
+  PlaceWindow(owner);
+  show();
+}
+
+void TfrmPlay::PlaceWindow(QWidget* owner) {
+  if (nSlot > 0 && places::Restore(*this, places::PlayWindowValue(nSlot))) return;
   QWidget* over = owner ? owner : frmMain;
   const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
   if (area.isValid()) move(area.center() - rect().center());
-  show();
+  if (nSlot <= 1) return;
+  // Window 1 where it is, or where it would open; the others step down from it.
+  QRect first = geometry();
+  if (TfrmPlay* one = frmMain ? frmMain->frmPlay[0] : nullptr)
+    first = one->geometry();
+  else if (const std::optional<QRect> stored = places::Stored(places::PlayWindowValue(1)))
+    first = places::PullIn(QRect(stored->topLeft(), size()), places::AvailableScreens());
+  first.setSize(size());
+  const QScreen* on = QGuiApplication::screenAt(first.center());
+  if (!on) on = screen();
+  setGeometry(places::Cascade(first, nSlot, frmSuiPlay->TitleHeight(), on ? on->availableGeometry() : QRect()));
 }
 
 TfrmPlay::~TfrmPlay() { ReleaseControl(); }
@@ -341,6 +359,7 @@ void TfrmPlay::showEvent(QShowEvent* event) {
 
 void TfrmPlay::closeEvent(QCloseEvent* event) {
   bCloseSeen = true;
+  if (nSlot > 0) places::Store(places::PlayWindowValue(nSlot), places::PlaceOf(*this));
   qui::Guard([this] { FormClose(); });
   event->accept();
 }

@@ -72,10 +72,12 @@ class TfrmPlay : public QWidget {
   Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
 
  public:
-  // Builds the window with its player control, runs FormCreate and shows the window,
-  // centred over owner (over the main window without one). Throws the control's
-  // failure, such as "Class not registered"; nothing of the window stays then.
-  explicit TfrmPlay(QWidget* owner = nullptr);
+  // Builds the window with its player control, runs FormCreate and shows the window.
+  // A window of a slot (1..5) opens where it was last closed, else cascaded from
+  // window 1 by its slot; a window of no slot (0) opens centred over owner (over the
+  // main window without one). Throws the control's failure, such as "Class not
+  // registered"; nothing of the window stays then.
+  explicit TfrmPlay(QWidget* owner = nullptr, int slot = 0);
   ~TfrmPlay() override;
 
   // Plays a channel: stops, shows the window, plays the record's location, titles the
@@ -123,6 +125,8 @@ class TfrmPlay : public QWidget {
   std::unique_ptr<tagTV_ITEM> pItem;
   // The slot label the main window gives the window; the prefix of its title.
   std::string strWinID;
+  // The window's slot, 1..5; 0 for a window of none, whose place is not kept.
+  const int nSlot;
 
   // Components, in the order they are created.
   TsuiForm* frmSuiPlay;
@@ -161,6 +165,8 @@ class TfrmPlay : public QWidget {
   void CreateThemeManager();
   void CreateMenu();
   void ConnectHandlers();
+  // The window's first place, by its slot, or centred over owner.
+  void PlaceWindow(QWidget* owner);
   // The control bar's controls at their places for the bar's width: the buttons on
   // the right keep their distance to the right edge, the status text takes the rest.
   void PlaceControlBar();
