@@ -6,6 +6,7 @@
 #include "app/frm_about.h"
 #include "app/frm_main.h"
 #include "app/frm_open.h"
+#include "app/single_instance.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     qui::ReportError(problem);
     return 1;
   }
+  // A second start brings the running program's main window to the front and ends.
+  SingleInstance instance;
+  if (instance.Begin() == SingleInstance::Start::kHanded) return 0;
   // Closing the main window ends the application, whatever player windows are open.
   app.setQuitOnLastWindowClosed(false);
 
@@ -34,9 +38,11 @@ int main(int argc, char** argv) {
     about = std::make_unique<TfrmAbout>(window.get());
     open = std::make_unique<TfrmOpen>(window.get());
     QObject::connect(window.get(), &TfrmMain::Closed, &app, &QCoreApplication::quit);
+    instance.SetWindow(window.get());
     window->show();
     result = app.exec();
   });
+  instance.SetWindow(nullptr);
   qui::Guard([&] {
     open.reset();
     about.reset();
