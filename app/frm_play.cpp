@@ -13,6 +13,9 @@
 
 #include "app/control/form_player_host.h"
 #include "app/frm_main.h"
+#include "app/media_session.h"
+#include "app/mpris_bus.h"
+#include "app/single_instance.h"
 #include "app/window_places.h"
 #include "net/maker_site.h"
 #include "lang/mlang.h"
@@ -109,6 +112,7 @@ TfrmPlay::TfrmPlay(QWidget* owner, int slot) : QWidget(nullptr), nSlot(slot) {
     // The control goes into its place now, so a control that cannot be activated
     // fails the window's construction rather than its first play.
     FormPlayer->Activate();
+    if (nSlot > 0) CreateSession();
   } catch (...) {
     ReleaseControl();
     throw;
@@ -136,7 +140,44 @@ void TfrmPlay::PlaceWindow(QWidget* owner) {
   setGeometry(places::Cascade(first, nSlot, frmSuiPlay->TitleHeight(), on ? on->availableGeometry() : QRect()));
 }
 
-TfrmPlay::~TfrmPlay() { ReleaseControl(); }
+TfrmPlay::~TfrmPlay() {
+  delete mpris;
+  mpris = nullptr;
+  ReleaseControl();
+}
+
+void TfrmPlay::CreateSession() {
+  session = std::make_unique<mpris::MediaSession>(nSlot);
+  session->SetVolume(nVolume);
+  const auto guarded = [this](void (TfrmPlay::*command)()) {
+    return [this, command] { qui::Guard([this, command] { (this->*command)(); }); };
+  };
+  mpris::Commands commands;
+  commands.play = guarded(&TfrmPlay::suitempbtnPlayClick);
+  commands.pause = guarded(&TfrmPlay::Pause);
+  commands.stop = guarded(&TfrmPlay::suitempbtnStopClick);
+  commands.setVolume = [this](int percent) {
+    qui::Guard([this, percent] { SetVolume({percent, false}); });
+  };
+  commands.raise = [this] { BringToFront(*this); };
+  mpris = new mpris::MprisBus(*session, std::move(commands), this);
+}
+
+void TfrmPlay::SessionStart(const std::string& title) {
+  if (!session) return;
+  QStringList changed = session->Start(title);
+  changed += session->SetStatus(mpris::Status::kPlaying);
+  changed += session->SetVolume(nVolume);
+  Publish(changed);
+}
+
+void TfrmPlay::SessionStatus(mpris::Status status) {
+  if (session) Publish(session->SetStatus(status));
+}
+
+void TfrmPlay::Publish(const QStringList& changed) {
+  if (mpris) mpris->Update(changed);
+}
 
 void TfrmPlay::ReleaseControl() {
   // The control goes first, while the window it reports to is whole; its last events
@@ -396,6 +437,8 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   *pItem = *record;
   bPlaying = bChannel = true;
   strProgramme.clear();
+  nVolume = FormPlayer->Volume();
+  SessionStart(record->strName);
   FormPlayer->StartPlay(record->strLocation);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
   nVolume = FormPlayer->Volume();
@@ -411,6 +454,8 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   // A typed location is no channel of a guide.
   bChannel = false;
   NotPlaying();
+  nVolume = FormPlayer->Volume();
+  SessionStart(playwin::LocationRecord(address).strName);
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
   nVolume = FormPlayer->Volume();
@@ -434,12 +479,14 @@ void TfrmPlay::StopAndClose() {
 void TfrmPlay::ShowProgramme() {
   strProgramme = bPlaying && pItem && frmMain ? frmMain->ProgrammeNow(*pItem) : std::string();
   ShowStatus();
+  if (session) Publish(session->SetProgramme(strProgramme));
 }
 
 void TfrmPlay::NotPlaying() {
   bPlaying = false;
   strProgramme.clear();
   ShowStatus();
+  SessionStatus(mpris::Status::kStopped);
 }
 
 void TfrmPlay::ShowStatus() {
@@ -483,10 +530,17 @@ void TfrmPlay::mniFitWindowClick() {
 }
 
 void TfrmPlay::suitempbtnPlayClick() {
+  // Nothing played yet: the control says so, and media controls learn nothing.
+  if (pItem) SessionStatus(mpris::Status::kPlaying);
   FormPlayer->StartPlay("");
   // Played again, a channel's programme shows again; a typed location has none.
   bPlaying = bChannel;
   ShowProgramme();
+}
+
+void TfrmPlay::Pause() {
+  FormPlayer->Pause();
+  SessionStatus(mpris::Status::kPaused);
 }
 
 void TfrmPlay::suitempbtnStopClick() {
@@ -498,6 +552,7 @@ void TfrmPlay::SetVolume(playwin::VolumeStep step) {
   nVolume = step.volume;
   if (step.beep) qui::Beep();
   FormPlayer->SetVolume(nVolume);
+  if (session) Publish(session->SetVolume(nVolume));
 }
 
 void TfrmPlay::mniVolumeUpClick() { SetVolume(playwin::StepVolume(nVolume, 10)); }

@@ -13,6 +13,7 @@
 // Commands and the control's events run inside the error guard, so a failure ends
 // that command with a message box and the window goes on.
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +21,12 @@
 
 #include "library/tv_item.h"
 #include "platform/com/types.h"
+
+namespace mpris {
+class MediaSession;
+class MprisBus;
+enum class Status;
+}  // namespace mpris
 
 class TFormPlayer;
 class TLabel;
@@ -109,6 +116,8 @@ class TfrmPlay : public QWidget {
   void mniFitWindowClick();
   void suitempbtnPlayClick();
   void suitempbtnStopClick();
+  // Pauses what plays; Play resumes it.
+  void Pause();
   void mniVolumeUpClick();
   void mniVolumeDownClick();
   void mniMuteClick();
@@ -127,6 +136,10 @@ class TfrmPlay : public QWidget {
   std::string strWinID;
   // The window's slot, 1..5; 0 for a window of none, whose place is not kept.
   const int nSlot;
+  // What media controls see of a window of a slot, and the window on the session bus
+  // while it plays (app/mpris_bus.h); null for a window of no slot.
+  std::unique_ptr<mpris::MediaSession> session;
+  mpris::MprisBus* mpris = nullptr;
 
   // Components, in the order they are created.
   TsuiForm* frmSuiPlay;
@@ -165,6 +178,8 @@ class TfrmPlay : public QWidget {
   void CreateThemeManager();
   void CreateMenu();
   void ConnectHandlers();
+  // The media session of a window of a slot, with its place on the bus.
+  void CreateSession();
   // The window's first place, by its slot, or centred over owner.
   void PlaceWindow(QWidget* owner);
   // The control bar's controls at their places for the bar's width: the buttons on
@@ -182,6 +197,10 @@ class TfrmPlay : public QWidget {
   void ShowStatus();
   // Playing stops, or fails: the programme is no longer shown.
   void NotPlaying();
+  // Media controls learn of a new play, of a status, of the changes to announce.
+  void SessionStart(const std::string& title);
+  void SessionStatus(mpris::Status status);
+  void Publish(const QStringList& changed);
 
   // Moving the window into or out of the top band shows it again; that is no showing.
   // The control's last status, the programme on now, and whether the channel plays
