@@ -10,6 +10,8 @@ PACKAGES=(
   libexpat1-dev expat
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcpp-httplib-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # A session bus of its own and a media-controls client for the tests of MPRIS.
+  dbus playerctl
   # The real servers of tests/realworld; their system services are not used.
   nginx-light icecast2 vlc-bin vlc-plugin-base ffmpeg
 )
