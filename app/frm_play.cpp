@@ -186,6 +186,7 @@ void TfrmPlay::ReleaseControl() {
   FormPlayer->SetOnChangeMsg({});
   FormPlayer->SetOnScreenSize({});
   FormPlayer->SetOnError({});
+  FormPlayer->SetOnTitleChange({});
   delete FormPlayer;
   FormPlayer = nullptr;
 }
@@ -324,6 +325,7 @@ void TfrmPlay::ConnectHandlers() {
   FormPlayer->SetOnChangeMsg(std::bind_front(&TfrmPlay::FormPlayerChangeMsg, this));
   FormPlayer->SetOnScreenSize(std::bind_front(&TfrmPlay::FormPlayerScreenSize, this));
   FormPlayer->SetOnError(std::bind_front(&TfrmPlay::FormPlayerError, this));
+  FormPlayer->SetOnTitleChange(std::bind_front(&TfrmPlay::FormPlayerTitleChange, this));
 
   const auto click = [this](QPushButton* b, void (TfrmPlay::*handler)()) {
     qui::OnCommand(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
@@ -496,6 +498,10 @@ void TfrmPlay::ShowStatus() {
 void TfrmPlay::FormPlayerChangeMsg(QObject*, BSTR strMsg) {
   strStatus = qtext::FromQ(qcom::QFromBstr(strMsg));
   ShowStatus();
+}
+
+void TfrmPlay::FormPlayerTitleChange(QObject*, BSTR strTitle) {
+  if (session) Publish(session->SetStreamTitle(qtext::FromQ(qcom::QFromBstr(strTitle))));
 }
 
 void TfrmPlay::FormPlayerScreenSize(QObject*, int nX, int nY) { resize(playwin::WindowSizeFor(nX, nY)); }

@@ -109,6 +109,8 @@ class TfrmPlay : public QWidget {
   void FormPlayerChangeMsg(QObject* Sender, BSTR strMsg);
   void FormPlayerScreenSize(QObject* Sender, int nX, int nY);
   void FormPlayerError(QObject* Sender, LONG nErrorID, BSTR strErrorStr);
+  // The title the stream names now: media controls show it as what plays.
+  void FormPlayerTitleChange(QObject* Sender, BSTR strTitle);
 
   // Commands of the control bar and of pmPlay.
   void suitempbtn1XClick();
