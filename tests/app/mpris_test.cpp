@@ -204,6 +204,37 @@ TEST_F(MprisTest, EachWindowIsAPlayerOfItsOwnAndAClosedWindowLeaves) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Listed("quillon.window1"); }, 10000));
 }
 
+TEST_F(MprisTest, ATvChannelShowsTheProgrammeOnNowWithTheChannelAsItsAlbum) {
+  // 2024-01-01 20:30 UTC, during the news; the weather follows at 21:30.
+  constexpr std::int64_t k2030 = 1704141000;
+  const std::string guide = dir_ / "guide.xml";
+  TestDir::Write(guide, R"(<?xml version="1.0" encoding="UTF-8"?>
+<tv>
+<channel id="news.test"><display-name>News One</display-name></channel>
+<programme start="20240101200000 +0000" stop="20240101213000 +0000" channel="news.test"><title>Evening News</title></programme>
+<programme start="20240101213000 +0000" stop="20240101220000 +0000" channel="news.test"><title>Weather</title></programme>
+</tv>
+)");
+  TestDir::Write(LibPath("libs/guides.txt"), guide + "\n");
+  tagTV_ITEM news = Channel("News One", "512 Kbps", "Germany", kCard);
+  news.strText3 = "news.test";
+  WriteList("libs/tv.lib", {news});
+  Open();
+  window->nGuideClock = k2030;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->ProgrammeNow(news) == "Evening News"; }, 20000));
+  TfrmPlay& play = PlayIn(1);
+  ASSERT_TRUE(WaitFor([&] { return play.lblMsg->text() == "Playing ... \u00b7 Evening News"; }))
+      << qtext::FromQ(play.lblMsg->text());
+  EXPECT_EQ(Ask(1, {"metadata", "title"}), "Evening News");
+  EXPECT_EQ(Ask(1, {"metadata", "album"}), "News One");
+
+  // The clock moves on to the next programme, as the window's guide timer finds it.
+  window->nGuideClock = k2030 + 3600;
+  play.ShowProgramme();
+  EXPECT_EQ(Ask(1, {"metadata", "title"}), "Weather");
+  EXPECT_EQ(Ask(1, {"metadata", "album"}), "News One");
+}
+
 TEST_F(MprisTest, WithoutASessionBusAWindowPlaysAndNothingIsReported) {
   const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
