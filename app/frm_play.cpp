@@ -123,7 +123,10 @@ TfrmPlay::TfrmPlay(QWidget* owner, int slot) : QWidget(nullptr), nSlot(slot) {
 }
 
 void TfrmPlay::PlaceWindow(QWidget* owner) {
-  if (nSlot > 0 && places::Restore(*this, places::PlayWindowValue(nSlot))) return;
+  if (nSlot > 0 && places::Restore(*this, places::PlayWindowValue(nSlot))) {
+    bKeepSize = true;
+    return;
+  }
   QWidget* over = owner ? owner : frmMain;
   const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
   if (area.isValid()) move(area.center() - rect().center());
@@ -445,7 +448,7 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
   nVolume = FormPlayer->Volume();
   ShowProgramme();
-  suitempbtn1XClick();
+  PlaySize();
 }
 
 void TfrmPlay::PlayURL(const std::string& strAddress) {
@@ -463,7 +466,7 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   nVolume = FormPlayer->Volume();
   if (!pItem) pItem = std::make_unique<tagTV_ITEM>();
   *pItem = playwin::LocationRecord(address);
-  suitempbtn1XClick();
+  PlaySize();
 }
 
 void TfrmPlay::StopAndClose() {
@@ -504,7 +507,9 @@ void TfrmPlay::FormPlayerTitleChange(QObject*, BSTR strTitle) {
   if (session) Publish(session->SetStreamTitle(qtext::FromQ(qcom::QFromBstr(strTitle))));
 }
 
-void TfrmPlay::FormPlayerScreenSize(QObject*, int nX, int nY) { resize(playwin::WindowSizeFor(nX, nY)); }
+void TfrmPlay::FormPlayerScreenSize(QObject*, int nX, int nY) {
+  if (!bKeepSize) resize(playwin::WindowSizeFor(nX, nY));
+}
 
 void TfrmPlay::FormPlayerError(QObject*, LONG nErrorID, BSTR strErrorStr) {
   const std::string text = qcom::TextFromBstr(strErrorStr);
@@ -520,17 +525,32 @@ void TfrmPlay::FormPlayerError(QObject*, LONG nErrorID, BSTR strErrorStr) {
 
 // ---- commands
 
+void TfrmPlay::PlaySize() {
+  if (bKeepSize)
+    FitPicture();
+  else
+    NormalSize();
+}
+
 void TfrmPlay::suitempbtn1XClick() {
+  bKeepSize = false;
+  NormalSize();
+}
+
+void TfrmPlay::NormalSize() {
   FormPlayer->SetSize(1);
   mniNormalSize->setChecked(true);
 }
 
 void TfrmPlay::suitempbtn2XClick() {
+  bKeepSize = false;
   FormPlayer->SetSize(2);
   mniDoubleSize->setChecked(true);
 }
 
-void TfrmPlay::mniFitWindowClick() {
+void TfrmPlay::mniFitWindowClick() { FitPicture(); }
+
+void TfrmPlay::FitPicture() {
   mniFitWindow->setChecked(true);
   FormPlayer->SetSize(4);
 }

@@ -187,6 +187,11 @@ class TfrmPlay : public QWidget {
   // The control bar's controls at their places for the bar's width: the buttons on
   // the right keep their distance to the right edge, the status text takes the rest.
   void PlaceControlBar();
+  // The picture's size at a play: its own size, or fitted to the window while the
+  // window keeps the size it had at the last start.
+  void PlaySize();
+  void NormalSize();
+  void FitPicture();
   // Restores a minimized or maximized window and shows it on top.
   void ShowNormal();
   // A step of the language component (a new file, a pass): a file that refuses the
@@ -213,6 +218,10 @@ class TfrmPlay : public QWidget {
   // The last play was a channel of the lists, not a typed location.
   bool bChannel = false;
   bool bRestacking = false;
+  // Reopened at its stored place: plays keep the window's size, with the picture fitted
+  // to it and the control's size reports left aside, until the user asks for the
+  // picture's own size (1X, 2X).
+  bool bKeepSize = false;
   bool bLanguageReported = false;
   bool bCloseSeen = false;
 };

@@ -94,6 +94,21 @@ TEST_F(WindowPlacesTest, TheMainWindowAndEachPlayerWindowReopenWhereTheyWereAfte
   EXPECT_EQ(again->geometry(), QRect(150, 120, 480, 360));
   EXPECT_EQ(window->PlayWindow(4)->geometry(), QRect(QPoint(60, 90), fourthSize));
   EXPECT_EQ(Stored("PlayWindow1"), "") << "a window never made keeps no place";
+
+  // Playing in it keeps the size the user left, the picture fitted to it, ...
+  TfrmPlay& played = PlayIn(2);
+  ASSERT_EQ(&played, again);
+  ASSERT_TRUE(WaitPlaying(played));
+  QTest::qWait(300);
+  EXPECT_EQ(played.geometry(), QRect(150, 120, 480, 360));
+  EXPECT_TRUE(played.mniFitWindow->isChecked());
+  QDir().mkpath(QUILLON_SCREENSHOT_DIR);
+  EXPECT_TRUE(played.grab().save(QString(QUILLON_SCREENSHOT_DIR) + "/player-window-restored-size.png"));
+  // ... until the user asks for the picture's own size.
+  played.btn1X->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return played.width() == playwin::kLeastWidth; }, 5000))
+      << places::Format(played.geometry());
+  EXPECT_EQ(played.pos(), QPoint(150, 120));
   EXPECT_TRUE(script.messages.empty()) << script.messages.front().text;
 }
 
