@@ -15,6 +15,7 @@ namespace {
 constexpr char kRequest[] = "raise\n";
 constexpr char kAnswer[] = "ok\n";
 constexpr qsizetype kMostPath = sizeof(sockaddr_un::sun_path);
+constexpr qint64 kMostRequest = 64;
 
 }  // namespace
 
@@ -61,8 +62,12 @@ void SingleInstance::Answer() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (!socket->canReadLine()) return;
-      const QByteArray request = socket->readLine();
+      // Anyone of the user's may connect: what is no request is not kept.
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() >= kMostRequest) socket->abort();
+        return;
+      }
+      const QByteArray request = socket->readLine(kMostRequest);
       if (request == kRequest && window_) BringToFront(*window_);
       socket->write(kAnswer);
       socket->disconnectFromServer();

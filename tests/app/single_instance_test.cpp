@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +95,41 @@ TEST_F(SingleInstanceTest, ASecondStartBringsTheRunningMainWindowToTheFrontAndEn
   EXPECT_FALSE(window->isMinimized());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(script.messages.empty());
+}
+
+TEST_F(SingleInstanceTest, WhatIsNoRequestRaisesNothingAndIsNotKept) {
+  Open();
+  SingleInstance instance;
+  ASSERT_EQ(instance.Begin(), SingleInstance::Start::kFirst);
+  instance.SetWindow(window.get());
+  window->showMinimized();
+  const struct {
+    const char* why;
+    QByteArray bytes;
+    bool dropped;
+  } cases[] = {
+      {"another word", "quit\n", false},
+      {"the request without its line end, then nothing", "raise", false},
+      {"a megabyte without a line end", QByteArray(1 << 20, 'x'), true},
+      {"a long line", QByteArray(4096, 'r') + "\n", false},
+  };
+  for (const auto& c : cases) {
+    QLocalSocket socket;
+    socket.connectToServer(SingleInstance::SocketName());
+    ASSERT_TRUE(socket.waitForConnected(5000)) << c.why;
+    socket.write(c.bytes);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesToWrite() == 0 || socket.state() != QLocalSocket::ConnectedState; }, 10000)) << c.why;
+    if (c.dropped)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000)) << c.why;
+    else
+      QTest::qWait(100);
+    EXPECT_TRUE(window->isMinimized()) << c.why;
+  }
+  // The program still answers a real start.
+  QProcess& second = Start();
+  ASSERT_TRUE(Ended(second));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }));
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByACrashedProgramNeverBlocksAStart) {
