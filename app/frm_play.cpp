@@ -15,7 +15,6 @@
 #include "app/frm_main.h"
 #include "app/media_session.h"
 #include "app/mpris_bus.h"
-#include "app/single_instance.h"
 #include "app/window_places.h"
 #include "net/maker_site.h"
 #include "lang/mlang.h"
@@ -162,16 +161,17 @@ void TfrmPlay::CreateSession() {
   commands.setVolume = [this](int percent) {
     qui::Guard([this, percent] { SetVolume({percent, false}); });
   };
-  commands.raise = [this] { BringToFront(*this); };
+  commands.raise = [this] { places::BringToFront(*this); };
   mpris = new mpris::MprisBus(*session, std::move(commands), this);
 }
 
 void TfrmPlay::SessionStart(const std::string& title) {
   if (!session) return;
-  QStringList changed = session->Start(title);
-  changed += session->SetStatus(mpris::Status::kPlaying);
-  changed += session->SetVolume(nVolume);
-  Publish(changed);
+  Publish(session->Start(title) + session->SetStatus(mpris::Status::kPlaying));
+}
+
+void TfrmPlay::PublishVolume() {
+  if (session) Publish(session->SetVolume(nVolume));
 }
 
 void TfrmPlay::SessionStatus(mpris::Status status) {
@@ -442,11 +442,11 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   *pItem = *record;
   bPlaying = bChannel = true;
   strProgramme.clear();
-  nVolume = FormPlayer->Volume();
   SessionStart(record->strName);
   FormPlayer->StartPlay(record->strLocation);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
   nVolume = FormPlayer->Volume();
+  PublishVolume();
   ShowProgramme();
   PlaySize();
 }
@@ -459,11 +459,11 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   // A typed location is no channel of a guide.
   bChannel = false;
   NotPlaying();
-  nVolume = FormPlayer->Volume();
   SessionStart(playwin::LocationRecord(address).strName);
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
   nVolume = FormPlayer->Volume();
+  PublishVolume();
   if (!pItem) pItem = std::make_unique<tagTV_ITEM>();
   *pItem = playwin::LocationRecord(address);
   PlaySize();
@@ -578,7 +578,7 @@ void TfrmPlay::SetVolume(playwin::VolumeStep step) {
   nVolume = step.volume;
   if (step.beep) qui::Beep();
   FormPlayer->SetVolume(nVolume);
-  if (session) Publish(session->SetVolume(nVolume));
+  PublishVolume();
 }
 
 void TfrmPlay::mniVolumeUpClick() { SetVolume(playwin::StepVolume(nVolume, 10)); }

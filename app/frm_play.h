@@ -208,6 +208,7 @@ class TfrmPlay : public QWidget {
   void SessionStart(const std::string& title);
   void SessionStatus(mpris::Status status);
   void Publish(const QStringList& changed);
+  void PublishVolume();
 
   // Moving the window into or out of the top band shows it again; that is no showing.
   // The control's last status, the programme on now, and whether the channel plays

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "app/window_places.h"
 #include "platform/core/registry.h"
 
 namespace {
@@ -68,16 +69,9 @@ void SingleInstance::Answer() {
         return;
       }
       const QByteArray request = socket->readLine(kMostRequest);
-      if (request == kRequest && window_) BringToFront(*window_);
+      if (request == kRequest && window_) places::BringToFront(*window_);
       socket->write(kAnswer);
       socket->disconnectFromServer();
     });
   }
-}
-
-void BringToFront(QWidget& window) {
-  window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-  window.show();
-  window.raise();
-  window.activateWindow();
 }

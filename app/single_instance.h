@@ -9,7 +9,6 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -44,6 +43,3 @@ class SingleInstance : public QObject {
   QLocalServer server_;
   QWidget* window_ = nullptr;
 };
-
-// Shows a window on top of the others: restored when minimized, raised and active.
-void BringToFront(QWidget& window);

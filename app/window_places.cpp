@@ -114,4 +114,11 @@ bool Restore(QWidget& window, const std::string& value) {
   return true;
 }
 
+void BringToFront(QWidget& window) {
+  window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 }  // namespace places

@@ -1,6 +1,6 @@
 #pragma once
 // Where windows go: a player window's cascade by its slot, a place pulled back onto
-// the screens there are, and the places the windows keep in the registry beside the
+// the screens there are, a window brought to the front, and the places the windows keep in the registry beside the
 // skin ("MainWindow", "PlayWindow1" .. "PlayWindow5" under SOFTWARE\Quillon\, each
 // "x,y,width,height" of the window's outer frame).
 #include <QRect>
@@ -45,5 +45,8 @@ QRect PlaceOf(const QWidget& window);
 // Puts a window at the stored place of value, pulled onto the screens; false when
 // none is stored.
 bool Restore(QWidget& window, const std::string& value);
+
+// Shows a window on top of the others: restored when minimized, raised and active.
+void BringToFront(QWidget& window);
 
 }  // namespace places
