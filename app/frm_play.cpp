@@ -456,9 +456,10 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   FormPlayer->Stop();
   ShowNormal();
   if (address.empty()) return;
-  // A typed location is no channel of a guide.
+  // A typed location is no channel of a guide. It plays at once: media controls see
+  // a new track, not a stop.
   bChannel = false;
-  NotPlaying();
+  NoProgramme();
   SessionStart(playwin::LocationRecord(address).strName);
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
@@ -487,10 +488,14 @@ void TfrmPlay::ShowProgramme() {
   if (session) Publish(session->SetProgramme(strProgramme));
 }
 
-void TfrmPlay::NotPlaying() {
+void TfrmPlay::NoProgramme() {
   bPlaying = false;
   strProgramme.clear();
   ShowStatus();
+}
+
+void TfrmPlay::NotPlaying() {
+  NoProgramme();
   SessionStatus(mpris::Status::kStopped);
 }
 

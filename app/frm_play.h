@@ -202,8 +202,10 @@ class TfrmPlay : public QWidget {
   void SetVolume(playwin::VolumeStep step);
   // The status text anew from the control's last status and the programme.
   void ShowStatus();
-  // Playing stops, or fails: the programme is no longer shown.
+  // Playing stops, or fails: the programme is no longer shown, and media controls see
+  // the stop.
   void NotPlaying();
+  void NoProgramme();
   // Media controls learn of a new play, of a status, of the changes to announce.
   void SessionStart(const std::string& title);
   void SessionStatus(mpris::Status status);

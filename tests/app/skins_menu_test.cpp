@@ -361,6 +361,11 @@ TEST_F(LookScreenshots, EachBuiltInStyleAndEachShippedSkin) {
   QApplication::processEvents();
   EXPECT_TRUE(window->pmTVList->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/look-menu.png"));
   window->pmTVList->hide();
+  QMenu* skinsMenu = window->mniSkins->menu();
+  skinsMenu->popup(window->mapToGlobal(QPoint(90, 40)));
+  QApplication::processEvents();
+  EXPECT_TRUE(skinsMenu->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/look-skins-menu.png"));
+  skinsMenu->hide();
 }
 
 }  // namespace
