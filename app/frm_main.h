@@ -353,6 +353,11 @@ class TfrmMain : public QWidget {
   std::string GroupCaption(const std::string& group);
 
   TChannelListModel* channelModel;
+  // The Skins menu's items of the files in folder's skins/, after a separator.
+  void ListSkinFiles(const std::string& folder);
+  // Checks the Skins menu item of the look in use: the built-in look's unless a skin
+  // file's style is in use, then that file's item, if the menu lists it.
+  void MarkSkinInUse();
   // The radio group of the Skins menu items.
   QActionGroup* skinItems = nullptr;
   std::vector<QMetaObject::Connection> handlers;

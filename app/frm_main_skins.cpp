@@ -85,12 +85,15 @@ void TfrmMain::InitSkins() {
   mniBuiltInLook = mniSkins->Add("mniBuiltInLook", qtext::ToQ(Caption(*MLang, "strBuiltInLook")));
   mniBuiltInLook->setCheckable(true);
   mniBuiltInLook->setData(kBuiltIn);
-  mniBuiltInLook->setChecked(!applied);
   skinItems->addAction(mniBuiltInLook);
   On(mniBuiltInLook, &QAction::triggered, [this] { SkinMenuItemsClick(mniBuiltInLook); });
 
   const std::string folder = qpaths::ExeDir();
-  if (folder.empty()) return;
+  if (!folder.empty()) ListSkinFiles(folder);
+  MarkSkinInUse();
+}
+
+void TfrmMain::ListSkinFiles(const std::string& folder) {
   const QDir skins(qtext::ToQ(folder + "skins"));
   const QStringList entries =
       skins.entryList({"*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -107,12 +110,29 @@ void TfrmMain::InitSkins() {
     On(item, &QAction::triggered, [this, item] { SkinMenuItemsClick(item); });
     pSkinFiles.push_back(name);
     item->setData(int(pSkinFiles.size()) - 1);
-    if (applied && stored == folder + "skins/" + name) item->setChecked(true);
+  }
+}
+
+void TfrmMain::MarkSkinInUse() {
+  if (suiTMMain->UIStyle() != TsuiUIStyle::FromThemeFile) {
+    mniBuiltInLook->setChecked(true);
+    return;
+  }
+  const std::string folder = qpaths::ExeDir();
+  for (TMenuItem* item : mniSkins->Items()) {
+    const int tag = item->data().toInt();
+    if (item->isSeparator() || tag < 0 || size_t(tag) >= pSkinFiles.size()) continue;
+    // A skin from elsewhere leaves every item unchecked.
+    item->setChecked(folder + "skins/" + pSkinFiles[size_t(tag)] == suiFileTheme->ThemeFile());
   }
 }
 
 void TfrmMain::SkinMenuItemsClick(TMenuItem* item) {
-  item->setChecked(true);
+  // Whatever the choice comes to, the mark is on the look in use.
+  struct Mark {
+    TfrmMain& window;
+    ~Mark() { window.MarkSkinInUse(); }
+  } mark{*this};
   if (item->data().toInt() == kBuiltIn) {
     suiTMMain->SetUIStyle(TsuiUIStyle::Protein);
     suiTMMainUIStyleChanged(suiTMMain);

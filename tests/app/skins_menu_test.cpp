@@ -198,14 +198,15 @@ TEST_F(SkinsMenuTest, TheBuiltInLookComesFirstAndChoosingItReturnsToTheDesignedS
   EXPECT_EQ(Stored(), blue);
 }
 
-TEST_F(SkinsMenuTest, ChoosingASkinWhoseFileWasRemovedMovesOnlyTheCheckMark) {
+TEST_F(SkinsMenuTest, ChoosingASkinWhoseFileWasRemovedChangesNothingAndTheMarkStaysOnTheSkinInUse) {
   const std::string blue = WriteSkin("Blue.sui");
   const std::string red = WriteSkin("Red.sui");
   Open();
   Item("Blue")->trigger();
   ASSERT_TRUE(QFile::remove(qtext::ToQ(red)));
   Item("Red")->trigger();
-  EXPECT_EQ(Checked(), (std::vector<std::string>{"Red"}));
+  EXPECT_EQ(Checked(), (std::vector<std::string>{"Blue"}));
+  EXPECT_FALSE(window->mniBuiltInLook->isChecked());
   EXPECT_EQ(window->suiFileTheme->ThemeFile(), blue);
   EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::FromThemeFile);
   EXPECT_EQ(Stored(), blue);
@@ -220,6 +221,8 @@ TEST_F(SkinsMenuTest, AFileWithoutTheMagicIsReportedAndThePreviousLookStays) {
   // Over the built-in look: the style stays Protein, not the fallback of a theme file.
   Item("Bad")->trigger();
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Invalid skin file!"}));
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked()) << "the mark stays on the look in use";
+  EXPECT_TRUE(Checked().empty());
   EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::Protein);
   EXPECT_EQ(FrameLook().style, TsuiUIStyle::Protein);
   EXPECT_FALSE(FrameLook().fromFile);
@@ -229,6 +232,7 @@ TEST_F(SkinsMenuTest, AFileWithoutTheMagicIsReportedAndThePreviousLookStays) {
   Item("Good")->trigger();
   Item("Bad")->trigger();
   EXPECT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Checked(), (std::vector<std::string>{"Good"}));
   EXPECT_EQ(window->suiFileTheme->ThemeFile(), SkinsDir() + "Good.sui");
   EXPECT_EQ(FrameLook().formBackgroundColor, QColor(0x33, 0x22, 0x11));
   EXPECT_EQ(Stored(), SkinsDir() + "Good.sui");
@@ -242,6 +246,7 @@ TEST_F(SkinsMenuTest, ASkinCutInHalfIsReportedAsDamagedAndTheChosenSkinStays) {
   Item("Good")->trigger();
   const std::string storeBefore = Stored();
   Item("Cut")->trigger();
+  EXPECT_EQ(Checked(), (std::vector<std::string>{"Good"}));
 
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].rfind("The skin file \"" + SkinsDir() + "Cut.sui\" is damaged", 0), 0u) << Errors()[0];
