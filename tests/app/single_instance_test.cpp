@@ -33,10 +33,16 @@ class SingleInstanceTest : public MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  // Starts the program as the user does, in the test's installation and settings.
-  QProcess& Start() {
+  // Starts the program as the user does, in the test's installation and settings, or
+  // in the settings folder given.
+  QProcess& Start(const std::string& registry = "") {
     auto p = std::make_unique<QProcess>();
     p->setProgram(QString(QUILLON_BUILD_BIN_DIR) + "/zunder");
+    if (!registry.empty()) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QUILLON_REGISTRY_DIR", qtext::ToQ(registry));
+      p->setProcessEnvironment(env);
+    }
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start();
     EXPECT_TRUE(p->waitForStarted(10000));
@@ -166,6 +172,27 @@ TEST_F(SingleInstanceTest, ASocketLeftByACrashedProgramNeverBlocksAStart) {
     third.kill();
     ASSERT_TRUE(Ended(third));
   }
+}
+
+TEST_F(SingleInstanceTest, ProgramsOfTwoSettingsFoldersRunSideBySide) {
+  QProcess& mine = Start();
+  ASSERT_TRUE(Listening());
+  QProcess& other = Start(dir_ / "other-registry");
+  // The other one listens on a name of its own; a start there hands over to it alone.
+  const QByteArray registry = qgetenv("QUILLON_REGISTRY_DIR");
+  setenv("QUILLON_REGISTRY_DIR", (dir_ / "other-registry").c_str(), 1);
+  const bool otherListens = Listening();
+  const QString otherName = SingleInstance::SocketName();
+  setenv("QUILLON_REGISTRY_DIR", registry.constData(), 1);
+  ASSERT_TRUE(otherListens);
+  QProcess& again = Start(dir_ / "other-registry");
+  ASSERT_TRUE(Ended(again));
+  EXPECT_EQ(again.exitCode(), 0);
+  EXPECT_EQ(other.state(), QProcess::Running);
+  EXPECT_EQ(mine.state(), QProcess::Running);
+  other.kill();
+  ASSERT_TRUE(Ended(other));
+  QLocalServer::removeServer(otherName);
 }
 
 TEST_F(SingleInstanceTest, EachSettingsFolderIsAProgramOfItsOwn) {
