@@ -10,8 +10,9 @@ PACKAGES=(
   libexpat1-dev expat
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcpp-httplib-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # The installation's checks: the desktop entry, the AppStream file, the session bus.
-  desktop-file-utils appstream dbus
+  # The installation's checks (the desktop entry, the AppStream file), and a session
+  # bus of its own with a media-controls client for the tests of MPRIS.
+  desktop-file-utils appstream dbus playerctl
   # The real servers of tests/realworld; their system services are not used.
   nginx-light icecast2 vlc-bin vlc-plugin-base ffmpeg
 )

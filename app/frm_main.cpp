@@ -15,6 +15,7 @@
 #include "channels/channel_filter.h"
 #include "app/channel_model.h"
 #include "app/sort_images.h"
+#include "app/window_places.h"
 #include "app/update/update.h"
 #include "lang/mlang.h"
 #include "platform/core/paths.h"
@@ -75,6 +76,7 @@ const TMLang::Names kBaseMessages = {
     "strGuideLoadingNow=loading ...",
     "strGuideLoadFailed=failed: %s",
     "strGuideNotSaved=The list of programme guides could not be saved to %s.",
+    "strBuiltInLook=Built-in Look",
 };
 
 TMLang::Names Messages() {
@@ -95,6 +97,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
   setFont(QFont("MS Sans Serif", 8));
   resize(kClientWidth, kClientHeight);
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  places::Restore(*this, places::kMainWindow);
 
   CreateComponents();
   ConnectHandlers();
@@ -436,6 +439,7 @@ void TfrmMain::FormDestroy() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  places::Store(places::kMainWindow, places::PlaceOf(*this));
   QWidget::closeEvent(event);
   emit Closed();
 }

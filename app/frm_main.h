@@ -120,8 +120,11 @@ class TfrmMain : public QWidget {
   // Skins.
   // Applies the stored skin and lists the skins of skins/ in the Skins menu.
   void InitSkins();
-  // Applies the skin of a Skins menu item and stores it for the next start.
+  // Applies the skin of a Skins menu item and stores it for the next start; the
+  // built-in look's item returns to the window's own style and forgets the stored skin.
   void SkinMenuItemsClick(TMenuItem* item);
+  // The Skins menu's first item: the built-in look, checked while no skin file is used.
+  TMenuItem* mniBuiltInLook = nullptr;
   // The theme manager's report of a new style: nothing to do.
   void suiTMMainUIStyleChanged(QObject* sender);
   // The file names of the listed skins; a Skins menu item's data is its index here.
@@ -375,6 +378,11 @@ class TfrmMain : public QWidget {
   std::string GroupCaption(const std::string& group);
 
   TChannelListModel* channelModel;
+  // The Skins menu's items of the files in folder's skins/, after a separator.
+  void ListSkinFiles(const std::string& folder);
+  // Checks the Skins menu item of the look in use: the built-in look's unless a skin
+  // file's style is in use, then that file's item, if the menu lists it.
+  void MarkSkinInUse();
   // The radio group of the Skins menu items.
   QActionGroup* skinItems = nullptr;
   std::vector<QMetaObject::Connection> handlers;

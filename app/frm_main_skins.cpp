@@ -37,6 +37,18 @@ void ApplySkin(TsuiThemeManager& manager, TsuiFileTheme& fileTheme, const std::s
   }
 }
 
+// A Skins menu item's data for the built-in look; a skin file's is its index.
+constexpr int kBuiltIn = -1;
+
+// A language string, or key itself when the language file cannot take a new key.
+std::string Caption(TMLang& lang, const std::string& key) {
+  try {
+    return lang.GetResString(key);
+  } catch (const std::exception&) {
+    return key;
+  }
+}
+
 }  // namespace
 
 void TfrmMain::CreateThemeManager() {
@@ -69,8 +81,19 @@ void TfrmMain::InitSkins() {
   skinItems = new QActionGroup(this);
   skinItems->setExclusive(true);
 
+  // The look the windows were designed with comes first: it is what no skin file gives.
+  mniBuiltInLook = mniSkins->Add("mniBuiltInLook", qtext::ToQ(Caption(*MLang, "strBuiltInLook")));
+  mniBuiltInLook->setCheckable(true);
+  mniBuiltInLook->setData(kBuiltIn);
+  skinItems->addAction(mniBuiltInLook);
+  On(mniBuiltInLook, &QAction::triggered, [this] { SkinMenuItemsClick(mniBuiltInLook); });
+
   const std::string folder = qpaths::DataDir();
-  if (folder.empty()) return;
+  if (!folder.empty()) ListSkinFiles(folder);
+  MarkSkinInUse();
+}
+
+void TfrmMain::ListSkinFiles(const std::string& folder) {
   const QDir skins(qtext::ToQ(folder + "skins"));
   const QStringList entries =
       skins.entryList({"*"}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -79,24 +102,43 @@ void TfrmMain::InitSkins() {
     const size_t at = name.find(".sui");
     if (at == std::string::npos || at == 0) continue;
     const std::string title = name.substr(0, at);
-    std::string caption = title;
-    // A language file that cannot take the new key leaves the title as it is.
-    try {
-      caption = MLang->GetResString(title);
-    } catch (const std::exception&) {
-    }
+    const std::string caption = Caption(*MLang, title);
+    if (pSkinFiles.empty()) mniSkins->Add(QString(), "-");
     TMenuItem* item = mniSkins->Add(QString(), qtext::ToQ(caption));
     item->setCheckable(true);
     skinItems->addAction(item);
     On(item, &QAction::triggered, [this, item] { SkinMenuItemsClick(item); });
     pSkinFiles.push_back(name);
     item->setData(int(pSkinFiles.size()) - 1);
-    if (stored.find(name) != std::string::npos) item->setChecked(true);
+  }
+}
+
+void TfrmMain::MarkSkinInUse() {
+  if (suiTMMain->UIStyle() != TsuiUIStyle::FromThemeFile) {
+    mniBuiltInLook->setChecked(true);
+    return;
+  }
+  const std::string folder = qpaths::DataDir();
+  for (TMenuItem* item : mniSkins->Items()) {
+    const int tag = item->data().toInt();
+    if (item->isSeparator() || tag < 0 || size_t(tag) >= pSkinFiles.size()) continue;
+    // A skin from elsewhere leaves every item unchecked.
+    item->setChecked(folder + "skins/" + pSkinFiles[size_t(tag)] == suiFileTheme->ThemeFile());
   }
 }
 
 void TfrmMain::SkinMenuItemsClick(TMenuItem* item) {
-  item->setChecked(true);
+  // Whatever the choice comes to, the mark is on the look in use.
+  struct Mark {
+    TfrmMain& window;
+    ~Mark() { window.MarkSkinInUse(); }
+  } mark{*this};
+  if (item->data().toInt() == kBuiltIn) {
+    suiTMMain->SetUIStyle(TsuiUIStyle::Protein);
+    suiTMMainUIStyleChanged(suiTMMain);
+    if (const auto key = qreg::Key::Open(qreg::Root::LocalMachine, kKey)) key->DeleteValue(kSkinValue);
+    return;
+  }
   const std::string folder = qpaths::DataDir();
   if (folder.empty()) return;
   const int tag = item->data().toInt();

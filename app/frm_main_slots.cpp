@@ -74,7 +74,7 @@ void TfrmMain::ConnectSlotHandlers() {
 TfrmPlay* TfrmMain::PlayWindow(int nWindow) {
   TfrmPlay*& slot = frmPlay.at(size_t(nWindow - 1));
   if (!slot) {
-    auto window = std::make_unique<TfrmPlay>(this);
+    auto window = std::make_unique<TfrmPlay>(this, nWindow);
     window->strWinID = MLang->GetResString("strWinID" + std::to_string(nWindow));
     slot = window.release();
   }

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -12,6 +13,9 @@
 
 #include "app/control/form_player_host.h"
 #include "app/frm_main.h"
+#include "app/media_session.h"
+#include "app/mpris_bus.h"
+#include "app/window_places.h"
 #include "net/maker_site.h"
 #include "lang/mlang.h"
 #include "platform/ui/shell.h"
@@ -94,7 +98,7 @@ QColor BarColour(const TsuiMainMenu& menu) {
 
 }  // namespace
 
-TfrmPlay::TfrmPlay(QWidget* owner) : QWidget(nullptr) {
+TfrmPlay::TfrmPlay(QWidget* owner, int slot) : QWidget(nullptr), nSlot(slot) {
   setObjectName("frmPlay");
   setWindowTitle("Playing...");
   setFont(QFont("MS Sans Serif", 8));
@@ -107,18 +111,76 @@ TfrmPlay::TfrmPlay(QWidget* owner) : QWidget(nullptr) {
     // The control goes into its place now, so a control that cannot be activated
     // fails the window's construction rather than its first play.
     FormPlayer->Activate();
+    if (nSlot > 0) CreateSession();
   } catch (...) {
     ReleaseControl();
     throw;
   }
 
-  QWidget* over = owner ? owner : frmMain;
-  const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
-  if (area.isValid()) move(area.center() - rect().center());
+  PlaceWindow(owner);
   show();
 }
 
-TfrmPlay::~TfrmPlay() { ReleaseControl(); }
+void TfrmPlay::PlaceWindow(QWidget* owner) {
+  if (nSlot > 0 && places::Restore(*this, places::PlayWindowValue(nSlot))) {
+    bKeepSize = true;
+    return;
+  }
+  QWidget* over = owner ? owner : frmMain;
+  const QRect area = over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+  if (area.isValid()) move(area.center() - rect().center());
+  if (nSlot <= 1) return;
+  // Window 1 where it is, or where it would open; the others step down from it.
+  QRect first = geometry();
+  if (TfrmPlay* one = frmMain ? frmMain->frmPlay[0] : nullptr)
+    first = one->geometry();
+  else if (const std::optional<QRect> stored = places::Stored(places::PlayWindowValue(1)))
+    first = places::PullIn(QRect(stored->topLeft(), size()), places::AvailableScreens());
+  first.setSize(size());
+  const QScreen* on = QGuiApplication::screenAt(first.center());
+  if (!on) on = screen();
+  setGeometry(places::Cascade(first, nSlot, frmSuiPlay->TitleHeight(), on ? on->availableGeometry() : QRect()));
+}
+
+TfrmPlay::~TfrmPlay() {
+  delete mpris;
+  mpris = nullptr;
+  ReleaseControl();
+}
+
+void TfrmPlay::CreateSession() {
+  session = std::make_unique<mpris::MediaSession>(nSlot);
+  session->SetVolume(nVolume);
+  const auto guarded = [this](void (TfrmPlay::*command)()) {
+    return [this, command] { qui::Guard([this, command] { (this->*command)(); }); };
+  };
+  mpris::Commands commands;
+  commands.play = guarded(&TfrmPlay::suitempbtnPlayClick);
+  commands.pause = guarded(&TfrmPlay::Pause);
+  commands.stop = guarded(&TfrmPlay::suitempbtnStopClick);
+  commands.setVolume = [this](int percent) {
+    qui::Guard([this, percent] { SetVolume({percent, false}); });
+  };
+  commands.raise = [this] { places::BringToFront(*this); };
+  mpris = new mpris::MprisBus(*session, std::move(commands), this);
+}
+
+void TfrmPlay::SessionStart(const std::string& title) {
+  if (!session) return;
+  Publish(session->Start(title) + session->SetStatus(mpris::Status::kPlaying));
+}
+
+void TfrmPlay::PublishVolume() {
+  if (session) Publish(session->SetVolume(nVolume));
+}
+
+void TfrmPlay::SessionStatus(mpris::Status status) {
+  if (session) Publish(session->SetStatus(status));
+}
+
+void TfrmPlay::Publish(const QStringList& changed) {
+  if (mpris) mpris->Update(changed);
+}
 
 void TfrmPlay::ReleaseControl() {
   // The control goes first, while the window it reports to is whole; its last events
@@ -127,6 +189,7 @@ void TfrmPlay::ReleaseControl() {
   FormPlayer->SetOnChangeMsg({});
   FormPlayer->SetOnScreenSize({});
   FormPlayer->SetOnError({});
+  FormPlayer->SetOnTitleChange({});
   delete FormPlayer;
   FormPlayer = nullptr;
 }
@@ -267,6 +330,7 @@ void TfrmPlay::ConnectHandlers() {
   FormPlayer->SetOnChangeMsg(std::bind_front(&TfrmPlay::FormPlayerChangeMsg, this));
   FormPlayer->SetOnScreenSize(std::bind_front(&TfrmPlay::FormPlayerScreenSize, this));
   FormPlayer->SetOnError(std::bind_front(&TfrmPlay::FormPlayerError, this));
+  FormPlayer->SetOnTitleChange(std::bind_front(&TfrmPlay::FormPlayerTitleChange, this));
 
   const auto click = [this](QPushButton* b, void (TfrmPlay::*handler)()) {
     qui::OnCommand(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
@@ -344,6 +408,7 @@ void TfrmPlay::showEvent(QShowEvent* event) {
 
 void TfrmPlay::closeEvent(QCloseEvent* event) {
   bCloseSeen = true;
+  if (nSlot > 0) places::Store(places::PlayWindowValue(nSlot), places::PlaceOf(*this));
   qui::Guard([this] { FormClose(); });
   event->accept();
 }
@@ -381,11 +446,13 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   bPlaying = bChannel = true;
   mniGuide->setEnabled(true);
   strProgramme.clear();
+  SessionStart(record->strName);
   FormPlayer->StartPlay(record->strLocation);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
   nVolume = FormPlayer->Volume();
+  PublishVolume();
   ShowProgramme();
-  suitempbtn1XClick();
+  PlaySize();
 }
 
 void TfrmPlay::PlayURL(const std::string& strAddress) {
@@ -393,16 +460,19 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   FormPlayer->Stop();
   ShowNormal();
   if (address.empty()) return;
-  // A typed location is no channel of a guide.
+  // A typed location is no channel of a guide. It plays at once: media controls see
+  // a new track, not a stop.
   bChannel = false;
   mniGuide->setEnabled(false);
-  NotPlaying();
+  NoProgramme();
+  SessionStart(playwin::LocationRecord(address).strName);
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
   nVolume = FormPlayer->Volume();
+  PublishVolume();
   if (!pItem) pItem = std::make_unique<tagTV_ITEM>();
   *pItem = playwin::LocationRecord(address);
-  suitempbtn1XClick();
+  PlaySize();
 }
 
 void TfrmPlay::StopAndClose() {
@@ -420,12 +490,18 @@ void TfrmPlay::StopAndClose() {
 void TfrmPlay::ShowProgramme() {
   strProgramme = bPlaying && pItem && frmMain ? frmMain->ProgrammeNow(*pItem) : std::string();
   ShowStatus();
+  if (session) Publish(session->SetProgramme(strProgramme));
 }
 
-void TfrmPlay::NotPlaying() {
+void TfrmPlay::NoProgramme() {
   bPlaying = false;
   strProgramme.clear();
   ShowStatus();
+}
+
+void TfrmPlay::NotPlaying() {
+  NoProgramme();
+  SessionStatus(mpris::Status::kStopped);
 }
 
 void TfrmPlay::ShowStatus() {
@@ -437,7 +513,13 @@ void TfrmPlay::FormPlayerChangeMsg(QObject*, BSTR strMsg) {
   ShowStatus();
 }
 
-void TfrmPlay::FormPlayerScreenSize(QObject*, int nX, int nY) { resize(playwin::WindowSizeFor(nX, nY)); }
+void TfrmPlay::FormPlayerTitleChange(QObject*, BSTR strTitle) {
+  if (session) Publish(session->SetStreamTitle(qtext::FromQ(qcom::QFromBstr(strTitle))));
+}
+
+void TfrmPlay::FormPlayerScreenSize(QObject*, int nX, int nY) {
+  if (!bKeepSize) resize(playwin::WindowSizeFor(nX, nY));
+}
 
 void TfrmPlay::FormPlayerError(QObject*, LONG nErrorID, BSTR strErrorStr) {
   const std::string text = qcom::TextFromBstr(strErrorStr);
@@ -453,26 +535,48 @@ void TfrmPlay::FormPlayerError(QObject*, LONG nErrorID, BSTR strErrorStr) {
 
 // ---- commands
 
+void TfrmPlay::PlaySize() {
+  if (bKeepSize)
+    FitPicture();
+  else
+    NormalSize();
+}
+
 void TfrmPlay::suitempbtn1XClick() {
+  bKeepSize = false;
+  NormalSize();
+}
+
+void TfrmPlay::NormalSize() {
   FormPlayer->SetSize(1);
   mniNormalSize->setChecked(true);
 }
 
 void TfrmPlay::suitempbtn2XClick() {
+  bKeepSize = false;
   FormPlayer->SetSize(2);
   mniDoubleSize->setChecked(true);
 }
 
-void TfrmPlay::mniFitWindowClick() {
+void TfrmPlay::mniFitWindowClick() { FitPicture(); }
+
+void TfrmPlay::FitPicture() {
   mniFitWindow->setChecked(true);
   FormPlayer->SetSize(4);
 }
 
 void TfrmPlay::suitempbtnPlayClick() {
+  // Nothing played yet: the control says so, and media controls learn nothing.
+  if (pItem) SessionStatus(mpris::Status::kPlaying);
   FormPlayer->StartPlay("");
   // Played again, a channel's programme shows again; a typed location has none.
   bPlaying = bChannel;
   ShowProgramme();
+}
+
+void TfrmPlay::Pause() {
+  FormPlayer->Pause();
+  SessionStatus(mpris::Status::kPaused);
 }
 
 void TfrmPlay::suitempbtnStopClick() {
@@ -484,6 +588,7 @@ void TfrmPlay::SetVolume(playwin::VolumeStep step) {
   nVolume = step.volume;
   if (step.beep) qui::Beep();
   FormPlayer->SetVolume(nVolume);
+  PublishVolume();
 }
 
 void TfrmPlay::mniVolumeUpClick() { SetVolume(playwin::StepVolume(nVolume, 10)); }

@@ -13,6 +13,7 @@
 // Commands and the control's events run inside the error guard, so a failure ends
 // that command with a message box and the window goes on.
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +21,12 @@
 
 #include "library/tv_item.h"
 #include "platform/com/types.h"
+
+namespace mpris {
+class MediaSession;
+class MprisBus;
+enum class Status;
+}  // namespace mpris
 
 class TFormPlayer;
 class TLabel;
@@ -72,10 +79,12 @@ class TfrmPlay : public QWidget {
   Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
 
  public:
-  // Builds the window with its player control, runs FormCreate and shows the window,
-  // centred over owner (over the main window without one). Throws the control's
-  // failure, such as "Class not registered"; nothing of the window stays then.
-  explicit TfrmPlay(QWidget* owner = nullptr);
+  // Builds the window with its player control, runs FormCreate and shows the window.
+  // A window of a slot (1..5) opens where it was last closed, else cascaded from
+  // window 1 by its slot; a window of no slot (0) opens centred over owner (over the
+  // main window without one). Throws the control's failure, such as "Class not
+  // registered"; nothing of the window stays then.
+  explicit TfrmPlay(QWidget* owner = nullptr, int slot = 0);
   ~TfrmPlay() override;
 
   // Plays a channel: stops, shows the window, plays the record's location, titles the
@@ -100,6 +109,8 @@ class TfrmPlay : public QWidget {
   void FormPlayerChangeMsg(QObject* Sender, BSTR strMsg);
   void FormPlayerScreenSize(QObject* Sender, int nX, int nY);
   void FormPlayerError(QObject* Sender, LONG nErrorID, BSTR strErrorStr);
+  // The title the stream names now: media controls show it as what plays.
+  void FormPlayerTitleChange(QObject* Sender, BSTR strTitle);
 
   // Commands of the control bar and of pmPlay.
   void suitempbtn1XClick();
@@ -107,6 +118,8 @@ class TfrmPlay : public QWidget {
   void mniFitWindowClick();
   void suitempbtnPlayClick();
   void suitempbtnStopClick();
+  // Pauses what plays; Play resumes it.
+  void Pause();
   void mniVolumeUpClick();
   void mniVolumeDownClick();
   void mniMuteClick();
@@ -125,6 +138,12 @@ class TfrmPlay : public QWidget {
   std::unique_ptr<tagTV_ITEM> pItem;
   // The slot label the main window gives the window; the prefix of its title.
   std::string strWinID;
+  // The window's slot, 1..5; 0 for a window of none, whose place is not kept.
+  const int nSlot;
+  // What media controls see of a window of a slot, and the window on the session bus
+  // while it plays (app/mpris_bus.h); null for a window of no slot.
+  std::unique_ptr<mpris::MediaSession> session;
+  mpris::MprisBus* mpris = nullptr;
 
   // Components, in the order they are created.
   TsuiForm* frmSuiPlay;
@@ -164,9 +183,18 @@ class TfrmPlay : public QWidget {
   void CreateThemeManager();
   void CreateMenu();
   void ConnectHandlers();
+  // The media session of a window of a slot, with its place on the bus.
+  void CreateSession();
+  // The window's first place, by its slot, or centred over owner.
+  void PlaceWindow(QWidget* owner);
   // The control bar's controls at their places for the bar's width: the buttons on
   // the right keep their distance to the right edge, the status text takes the rest.
   void PlaceControlBar();
+  // The picture's size at a play: its own size, or fitted to the window while the
+  // window keeps the size it had at the last start.
+  void PlaySize();
+  void NormalSize();
+  void FitPicture();
   // Restores a minimized or maximized window and shows it on top.
   void ShowNormal();
   // A step of the language component (a new file, a pass): a file that refuses the
@@ -177,8 +205,15 @@ class TfrmPlay : public QWidget {
   void SetVolume(playwin::VolumeStep step);
   // The status text anew from the control's last status and the programme.
   void ShowStatus();
-  // Playing stops, or fails: the programme is no longer shown.
+  // Playing stops, or fails: the programme is no longer shown, and media controls see
+  // the stop.
   void NotPlaying();
+  void NoProgramme();
+  // Media controls learn of a new play, of a status, of the changes to announce.
+  void SessionStart(const std::string& title);
+  void SessionStatus(mpris::Status status);
+  void Publish(const QStringList& changed);
+  void PublishVolume();
 
   // Moving the window into or out of the top band shows it again; that is no showing.
   // The control's last status, the programme on now, and whether the channel plays
@@ -189,6 +224,10 @@ class TfrmPlay : public QWidget {
   // The last play was a channel of the lists, not a typed location.
   bool bChannel = false;
   bool bRestacking = false;
+  // Reopened at its stored place: plays keep the window's size, with the picture fitted
+  // to it and the control's size reports left aside, until the user asks for the
+  // picture's own size (1X, 2X).
+  bool bKeepSize = false;
   bool bLanguageReported = false;
   bool bCloseSeen = false;
 };

@@ -12,6 +12,7 @@
 #include "app/frm_main.h"
 #include "app/frm_open.h"
 #include "app/own_modules.h"
+#include "app/single_instance.h"
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/user_data.h"
@@ -34,13 +35,6 @@ int main(int argc, char** argv) {
     qui::ReportError(problem);
     return 1;
   }
-  // Where the program's folder is not its own (an installation), the user's data
-  // folder gets what is still missing of the shipped lists, languages and skins, and
-  // the user's registry the program's own modules.
-  std::vector<std::string> notCopied;
-  if (const std::string data = qpaths::DataDir(); !data.empty() && data != qpaths::ExeDir())
-    notCopied = quserdata::FillMissing(qpaths::ShippedDataDir(), data);
-  const std::vector<std::string> notRegistered = ownmodules::Register(ownmodules::Installed());
   std::vector<drive::Step> steps;
   if (const char* text = std::getenv("QUILLON_DRIVE")) {
     try {
@@ -50,6 +44,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A second start brings the running program's main window to the front and ends.
+  SingleInstance instance;
+  if (instance.Begin() == SingleInstance::Start::kHanded) return 0;
+  // Where the program's folder is not its own (an installation), the user's data
+  // folder gets what is still missing of the shipped lists, languages and skins, and
+  // the user's registry the program's own modules.
+  std::vector<std::string> notCopied;
+  if (const std::string data = qpaths::DataDir(); !data.empty() && data != qpaths::ExeDir())
+    notCopied = quserdata::FillMissing(qpaths::ShippedDataDir(), data);
+  const std::vector<std::string> notRegistered = ownmodules::Register(ownmodules::Installed());
   // Closing the main window ends the application, whatever player windows are open.
   app.setQuitOnLastWindowClosed(false);
 
@@ -63,11 +67,13 @@ int main(int argc, char** argv) {
     about = std::make_unique<TfrmAbout>(window.get());
     open = std::make_unique<TfrmOpen>(window.get());
     QObject::connect(window.get(), &TfrmMain::Closed, &app, &QCoreApplication::quit);
+    instance.SetWindow(window.get());
     window->show();
     window->TellSetupFailures(notCopied, notRegistered);
     if (!steps.empty()) (new drive::Driver(*window, std::move(steps)))->Start();
     result = app.exec();
   });
+  instance.SetWindow(nullptr);
   qui::Guard([&] {
     open.reset();
     about.reset();

@@ -62,7 +62,7 @@ endfunction()
 # One GoogleTest executable, one CTest entry. Every test runs offscreen with its own
 # registry, system and Windows folders below its build folder, never the user's.
 function(quillon_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV;LAUNCHER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qtestsupport GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QUILLON_TEST_BIN_DIR})
@@ -71,7 +71,12 @@ function(quillon_test name)
     QUILLON_BUILD_BIN_DIR="${QUILLON_BIN_DIR}"
     QUILLON_BUILD_SYSTEM_DIR="${QUILLON_SYSTEM_DIR}"
     QUILLON_TEST_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/${name}.work")
-  add_test(NAME ${name} COMMAND ${name})
+  # LAUNCHER: a command the test runs under, such as dbus-run-session --.
+  if(T_LAUNCHER)
+    add_test(NAME ${name} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set(env
     QT_QPA_PLATFORM=offscreen
     QUILLON_REGISTRY_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}.work/registry

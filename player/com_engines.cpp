@@ -170,6 +170,7 @@ class ComMediaPlayer : public MediaPlayer {
   int PlayState() override { return Int(E().Get(wmp::kDispPlayState)); }
   int BufferingProgress() override { return Int(E().Object(wmp::kDispNetwork).Get(wmp::kDispBufferingProgress)); }
   std::string Status() override { return E().Get(wmp::kDispStatus).ToText(); }
+  std::string Title() override { return E().Object(wmp::kDispCurrentMedia).Get(wmp::kDispMediaName).ToText(); }
   bool NewestError(EngineError* out) override {
     const Automation error = E().Object(wmp::kDispError);
     const LONG count = error.Get(wmp::kDispErrorCount).ToLong();

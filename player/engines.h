@@ -99,6 +99,8 @@ class MediaPlayer {
   // network.bufferingProgress, in percent.
   virtual int BufferingProgress() = 0;
   virtual std::string Status() = 0;
+  // currentMedia.name: the title the stream names now; empty without one.
+  virtual std::string Title() = 0;
   // The newest entry of the error queue; nothing when it is empty.
   virtual bool NewestError(EngineError* error) = 0;
 };

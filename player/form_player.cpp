@@ -281,6 +281,10 @@ void TFormPlayer::ReportError(qplayer::PlayError id, const std::string& errorTex
   if (events_) events_->OnError(int(id), errorText);
 }
 
+void TFormPlayer::ShowTitle(const std::string& title) {
+  if (events_) events_->OnTitleChange(title);
+}
+
 void TFormPlayer::ShowBrand() { PostMsg(qtext::FromQ(lblName_->Caption())); }
 
 // ---- layout

@@ -42,6 +42,8 @@ class FormPlayerEvents {
   virtual void OnChangeMsg(const std::string& msg) = 0;
   virtual void OnError(int errorId, const std::string& errorText) = 0;
   virtual void OnScreenSize(int x, int y) = 0;
+  // The title the stream names now (a radio stream's ICY title); "" when none.
+  virtual void OnTitleChange(const std::string& title) = 0;
 };
 
 class TFormPlayer : public QWidget, private qplayer::PlaybackView {
@@ -106,6 +108,7 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
  private:
   // PlaybackView
   void ShowStatus(const std::string& text) override { PostMsg(text); }
+  void ShowTitle(const std::string& title) override;
   void ShowBrand() override;
   void ShowCommands(bool play, bool pause, bool stop) override;
   void DisablePause() override;

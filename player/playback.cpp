@@ -123,7 +123,10 @@ void Playback::StartPlay(const std::string& source) {
   CreateEngines();
   if (!source.empty()) source_ = source;
   const bool resume = playState_ == kPaused;
-  if (!resume) Stop();
+  if (!resume) {
+    Stop();
+    Title("");
+  }
 
   Status("strOpening");
   view_.ShowOpening(true);
@@ -259,8 +262,17 @@ void Playback::OnStateChange(int, int newState) {
 
 void Playback::OnShowStatus(const std::string& statusText) {
   Guarded([&] {
-    if (RealActive()) view_.ShowStatus(statusText);
+    if (!RealActive()) return;
+    view_.ShowStatus(statusText);
+    // The engine's status lines are the titles the stream names.
+    Title(statusText);
   });
+}
+
+void Playback::Title(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  view_.ShowTitle(title);
 }
 
 void Playback::Failed(PlayError id, long code, const std::string& detail, const std::string& description) {
@@ -341,7 +353,9 @@ void Playback::BufferingTick() {
 
 void Playback::OnStatusChange() {
   Guarded([&] {
-    if (MediaActive()) view_.ShowStatus(mediaPlayer_->Status());
+    if (!MediaActive()) return;
+    view_.ShowStatus(mediaPlayer_->Status());
+    Title(mediaPlayer_->Title());
   });
 }
 

@@ -40,6 +40,9 @@ class PlaybackView {
   // A language text of the view, by its key (strOpening, ...).
   virtual std::string Text(const std::string& key) const = 0;
   virtual void ShowStatus(const std::string& text) = 0;
+  // The title the stream names now (a radio stream's ICY title); "" when it names
+  // none or a new play starts.
+  virtual void ShowTitle(const std::string& title) = 0;
   // Nothing could play: the status line names the brand again.
   virtual void ShowBrand() = 0;
   virtual void ShowCommands(bool play, bool pause, bool stop) = 0;
@@ -127,6 +130,8 @@ class Playback : public QObject, private RealPlayerEvents, private MediaPlayerEv
   bool MediaActive() const { return engine_ == kMedia && mediaPlayer_; }
   std::string Text(const std::string& key) const { return view_.Text(key); }
   void Status(const std::string& key) { view_.ShowStatus(Text(key)); }
+  // Tells the view a new title the stream names.
+  void Title(const std::string& title);
   // Reports an engine's failure: in the user's language when its code names a reason,
   // else the engine's own text; the status line keeps the reason until the next play.
   void Failed(PlayError id, long code, const std::string& detail, const std::string& description);
@@ -145,6 +150,7 @@ class Playback : public QObject, private RealPlayerEvents, private MediaPlayerEv
   int playState_ = kStopped;
   Engine engine_ = kReal;
   std::string failureStatus_;  // the reason of the last failure, shown once stopped
+  std::string title_;          // the title the stream names now
   bool muted_ = false;
   int volume_ = kStartVolume;
   QTimer* tmrTimeOut_;

@@ -12,6 +12,7 @@ constexpr DISPID kEventDispIds[] = {
     corvane::kEventOnDblClick,   corvane::kEventOnDestroy,   corvane::kEventOnDeactivate,
     corvane::kEventOnKeyPress,   corvane::kEventOnPaint,     corvane::kEventOnError,
     corvane::kEventOnChangeMsg,  corvane::kEventOnScreenSize, corvane::kEventOnScreenC,
+    corvane::kEventOnTitleChange,
 };
 
 // The standard mouse and keyboard events: click -600 to mouse-up -607.
@@ -62,7 +63,7 @@ TFormPlayer::TFormPlayer(QWidget* owner, qcom::PropertyList state)
       state_(std::move(state)),
       slots_{TNotifyEvent(), TNotifyEvent(), TNotifyEvent(), TNotifyEvent(), TNotifyEvent(), TNotifyEvent(),
              TFormPlayerOnKeyPress(), TNotifyEvent(), TFormPlayerOnError(), TFormPlayerOnChangeMsg(),
-             TFormPlayerOnScreenSize(), TNotifyEvent()} {
+             TFormPlayerOnScreenSize(), TNotifyEvent(), TFormPlayerOnChangeMsg()} {
   const qcontrol::ControlData& data = InitControlData();
   host_ = std::make_unique<qcom::ControlHost>(data.classId, data.eventIid);
   setGeometry(StateNumber(state_, "Left", 0), StateNumber(state_, "Top", 0), StateNumber(state_, "Width", 408),

@@ -61,9 +61,10 @@ class TFormPlayer : public QWidget {
   using TFormPlayerOnScreenSize = std::function<void(QObject* Sender, int nX, int nY)>;
 
   // The control description: FormPlayer's class id, IFormPlayerEvents and the event
-  // dispids 1, 2, 3, 5, 6, 7, 11, 16, 9, 4, 8, 10 for the slots OnActivate, OnClick,
+  // dispids 1, 2, 3, 5, 6, 7, 11, 16, 9, 4, 8, 10, 17 for the slots OnActivate, OnClick,
   // OnCreate, OnDblClick, OnDestroy, OnDeactivate, OnKeyPress, OnPaint, OnError,
-  // OnChangeMsg, OnScreenSize, OnScreenC; IFormPlayer as the default interface.
+  // OnChangeMsg, OnScreenSize, OnScreenC, OnTitleChange; IFormPlayer as the default
+  // interface.
   static const qcontrol::ControlData& InitControlData();
   // The control's state as the player window keeps it: position 0, 20, size 408 x 287
   // (this widget's own geometry), hour-glass cursor, active control imgbtnRight, no
@@ -138,6 +139,10 @@ class TFormPlayer : public QWidget {
   void SetOnScreenSize(TFormPlayerOnScreenSize h) { slots_[kOnScreenSize] = std::move(h); }
   const TNotifyEvent& OnScreenC() const { return Slot<TNotifyEvent>(kOnScreenC); }
   void SetOnScreenC(TNotifyEvent h) { slots_[kOnScreenC] = std::move(h); }
+  // The title the stream names now (a radio stream's ICY title); the empty text when
+  // it names none or a new play starts.
+  const TFormPlayerOnChangeMsg& OnTitleChange() const { return Slot<TFormPlayerOnChangeMsg>(kOnTitleChange); }
+  void SetOnTitleChange(TFormPlayerOnChangeMsg h) { slots_[kOnTitleChange] = std::move(h); }
 
  signals:
   // A standard mouse or keyboard event of the control (dispids -607 to -600), left to
@@ -163,6 +168,7 @@ class TFormPlayer : public QWidget {
     kOnChangeMsg,
     kOnScreenSize,
     kOnScreenC,
+    kOnTitleChange,
     kSlotCount,
   };
   using Handler = std::variant<TNotifyEvent, TFormPlayerOnKeyPress, TFormPlayerOnError, TFormPlayerOnChangeMsg,

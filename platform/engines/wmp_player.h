@@ -38,6 +38,8 @@ struct IWMPMedia : IDispatch {
   // The picture size of the media playing; 0 x 0 before it plays and for sound only.
   virtual HRESULT get_imageSourceWidth(LONG* out) = 0;
   virtual HRESULT get_imageSourceHeight(LONG* out) = 0;
+  // The title the stream names now (a radio stream's ICY title); empty without one.
+  virtual HRESULT get_name(BSTR* out) = 0;
 };
 
 struct IWMPNetwork : IDispatch {
@@ -115,7 +117,7 @@ enum : DISPID { kDispPlay = 51, kDispStop = 52, kDispPause = 53, kDispIsAvailabl
 // IWMPSettings
 enum : DISPID { kDispVolume = 104, kDispMute = 107 };
 // IWMPMedia
-enum : DISPID { kDispImageSourceWidth = 752, kDispImageSourceHeight = 753 };
+enum : DISPID { kDispImageSourceWidth = 752, kDispImageSourceHeight = 753, kDispMediaName = 764 };
 // IWMPNetwork
 enum : DISPID { kDispBufferingProgress = 802 };
 // IWMPError and IWMPErrorItem

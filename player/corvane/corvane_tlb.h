@@ -105,6 +105,7 @@ enum FormPlayerEventId : DISPID {
   kEventOnScreenC = 10,
   kEventOnKeyPress = 11,  // short* Key: the value left in it replaces the key
   kEventOnPaint = 16,
+  kEventOnTitleChange = 17,  // BSTR strTitle: the title the stream names now, "" for none
 };
 
 }  // namespace corvane

@@ -145,6 +145,10 @@ void FormPlayer::SinkChanged(IUnknown* sink) {
 
 void FormPlayer::OnChangeMsg(const std::string& msg) { Events().Fire(kEventOnChangeMsg, {Variant::Text(msg)}); }
 
+void FormPlayer::OnTitleChange(const std::string& title) {
+  Events().Fire(kEventOnTitleChange, {Variant::Text(title)});
+}
+
 void FormPlayer::OnError(int errorId, const std::string& errorText) {
   Events().Fire(kEventOnError, {Variant::I4(errorId), Variant::Text(errorText)});
 }

@@ -104,6 +104,7 @@ class FormPlayer final : public qcom::Control<FormPlayer, IFormPlayer>, private 
   void OnChangeMsg(const std::string& msg) override;
   void OnError(int errorId, const std::string& errorText) override;
   void OnScreenSize(int x, int y) override;
+  void OnTitleChange(const std::string& title) override;
 
   void SinkChanged(IUnknown* sink);
   // The form; throws when it is gone.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <memory>
 
@@ -44,7 +45,13 @@ class SkinsMenuTest : public PlayerTest {
     qreg::Key::Open(qreg::Root::LocalMachine, "SOFTWARE\\Quillon\\")->WriteString("Skin", path);
   }
 
-  std::vector<TMenuItem*> Items() const { return window->mniSkins->Items(); }
+  // The skin files' items, after the built-in look and its separator.
+  std::vector<TMenuItem*> Items() const {
+    std::vector<TMenuItem*> out;
+    for (TMenuItem* item : window->mniSkins->Items())
+      if (!item->isSeparator() && item != window->mniBuiltInLook) out.push_back(item);
+    return out;
+  }
   std::vector<std::string> Captions() const {
     std::vector<std::string> out;
     for (TMenuItem* item : Items()) out.push_back(qtext::FromQ(item->Caption()));
@@ -119,33 +126,87 @@ TEST_F(SkinsMenuTest, AChosenSkinAppliesAtOnceAndIsCheckedAgainAtTheNextStart) {
   EXPECT_TRUE(window->pmTVList->Look().fromFile);
 }
 
-TEST_F(SkinsMenuTest, EveryListedNameInTheStoredPathIsCheckedAndTheLastOneKeepsTheMark) {
+TEST_F(SkinsMenuTest, OnlyTheStoredSkinIsCheckedNotOneWhoseNameEndsItsName) {
   WriteSkin("Blue.sui");
+  WriteSkin("lue.sui");
   Store(WriteSkin("DarkBlue.sui"));
   Open();
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Blue", "DarkBlue"}));
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Blue", "DarkBlue", "lue"}));
   EXPECT_EQ(Checked(), (std::vector<std::string>{"DarkBlue"}));
+  EXPECT_FALSE(window->mniBuiltInLook->isChecked());
 }
 
-TEST_F(SkinsMenuTest, AStoredSkinThatIsGoneLeavesTheBuiltInLookAndNoMarkUnlessItsNameIsListed) {
+TEST_F(SkinsMenuTest, AStoredSkinThatIsGoneLeavesTheBuiltInLookCheckedEvenWhenItsNameIsListed) {
   Store(SkinsDir() + "Gone.sui");
   WriteSkin("Other.sui");
   Open();
   EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::Protein);
   EXPECT_EQ(window->suiFileTheme->ThemeFile(), "");
   EXPECT_TRUE(Checked().empty());
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked());
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(FrameLook().style, TsuiUIStyle::Protein);
+
+  // A file of the stored name that is not the stored path marks nothing either.
+  Store("/elsewhere/Other.sui");
+  Restart();
+  EXPECT_TRUE(Checked().empty());
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked());
 }
 
-TEST_F(SkinsMenuTest, ChoosingASkinWhoseFileWasRemovedMovesOnlyTheCheckMark) {
+TEST_F(SkinsMenuTest, TheBuiltInLookComesFirstAndChoosingItReturnsToTheDesignedStyleAndForgetsTheSkin) {
+  const std::string blue = WriteSkin("Blue.sui", 0x102030);
+  Open();
+  const std::vector<TMenuItem*> all = window->mniSkins->Items();
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[0], window->mniBuiltInLook);
+  EXPECT_EQ(qtext::FromQ(all[0]->Caption()), "Built-in Look");
+  EXPECT_TRUE(all[1]->isSeparator());
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked()) << "no skin file in use";
+
+  Item("Blue")->trigger();
+  EXPECT_FALSE(window->mniBuiltInLook->isChecked());
+  ASSERT_TRUE(FrameLook().fromFile);
+
+  // Through the menu, as the user chooses it.
+  QMenu* menu = window->mniSkins->menu();
+  window->show();
+  menu->popup(window->mapToGlobal(QPoint(60, 40)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QDir().mkpath(QUILLON_SCREENSHOT_DIR);
+  EXPECT_TRUE(menu->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/skins-menu-built-in.png"));
+  menu->setActiveAction(window->mniBuiltInLook);
+  QTest::keyClick(menu, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked());
+  EXPECT_TRUE(Checked().empty());
+  EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::Protein);
+  EXPECT_FALSE(FrameLook().fromFile);
+  EXPECT_EQ(FrameLook().style, TsuiUIStyle::Protein);
+  EXPECT_FALSE(window->lvTVList->Look().fromFile) << "listed controls follow";
+  EXPECT_EQ(Stored(), "") << "the stored skin is forgotten";
+
+  Restart();
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked());
+  EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::Protein);
+
+  // And a skin chosen after it applies again.
+  Item("Blue")->trigger();
+  EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::FromThemeFile);
+  EXPECT_EQ(FrameLook().formBackgroundColor, QColor(0x30, 0x20, 0x10));
+  EXPECT_EQ(Stored(), blue);
+}
+
+TEST_F(SkinsMenuTest, ChoosingASkinWhoseFileWasRemovedChangesNothingAndTheMarkStaysOnTheSkinInUse) {
   const std::string blue = WriteSkin("Blue.sui");
   const std::string red = WriteSkin("Red.sui");
   Open();
   Item("Blue")->trigger();
   ASSERT_TRUE(QFile::remove(qtext::ToQ(red)));
   Item("Red")->trigger();
-  EXPECT_EQ(Checked(), (std::vector<std::string>{"Red"}));
+  EXPECT_EQ(Checked(), (std::vector<std::string>{"Blue"}));
+  EXPECT_FALSE(window->mniBuiltInLook->isChecked());
   EXPECT_EQ(window->suiFileTheme->ThemeFile(), blue);
   EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::FromThemeFile);
   EXPECT_EQ(Stored(), blue);
@@ -160,6 +221,8 @@ TEST_F(SkinsMenuTest, AFileWithoutTheMagicIsReportedAndThePreviousLookStays) {
   // Over the built-in look: the style stays Protein, not the fallback of a theme file.
   Item("Bad")->trigger();
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Invalid skin file!"}));
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked()) << "the mark stays on the look in use";
+  EXPECT_TRUE(Checked().empty());
   EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::Protein);
   EXPECT_EQ(FrameLook().style, TsuiUIStyle::Protein);
   EXPECT_FALSE(FrameLook().fromFile);
@@ -169,6 +232,7 @@ TEST_F(SkinsMenuTest, AFileWithoutTheMagicIsReportedAndThePreviousLookStays) {
   Item("Good")->trigger();
   Item("Bad")->trigger();
   EXPECT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Checked(), (std::vector<std::string>{"Good"}));
   EXPECT_EQ(window->suiFileTheme->ThemeFile(), SkinsDir() + "Good.sui");
   EXPECT_EQ(FrameLook().formBackgroundColor, QColor(0x33, 0x22, 0x11));
   EXPECT_EQ(Stored(), SkinsDir() + "Good.sui");
@@ -182,6 +246,7 @@ TEST_F(SkinsMenuTest, ASkinCutInHalfIsReportedAsDamagedAndTheChosenSkinStays) {
   Item("Good")->trigger();
   const std::string storeBefore = Stored();
   Item("Cut")->trigger();
+  EXPECT_EQ(Checked(), (std::vector<std::string>{"Good"}));
 
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].rfind("The skin file \"" + SkinsDir() + "Cut.sui\" is damaged", 0), 0u) << Errors()[0];
@@ -202,9 +267,11 @@ TEST_F(SkinsMenuTest, AStoredFileWithoutTheMagicIsReportedAtStartAndTheWindowSti
   EXPECT_EQ(window->tvGroup->topLevelItemCount(), 4) << "the rest of the start-up ran";
 }
 
-TEST_F(SkinsMenuTest, WithoutASkinsFolderTheMenuIsEmptyAndTheBuiltInLookHolds) {
+TEST_F(SkinsMenuTest, WithoutASkinsFolderTheMenuHoldsTheBuiltInLookAloneAndItHolds) {
   Open();
   EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(window->mniSkins->Items(), (std::vector<TMenuItem*>{window->mniBuiltInLook}));
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked());
   EXPECT_TRUE(window->pSkinFiles.empty());
   EXPECT_EQ(window->suiTMMain->UIStyle(), TsuiUIStyle::Protein);
   EXPECT_EQ(window->suiTMMain->FileTheme(), window->suiFileTheme);
@@ -299,6 +366,11 @@ TEST_F(LookScreenshots, EachBuiltInStyleAndEachShippedSkin) {
   QApplication::processEvents();
   EXPECT_TRUE(window->pmTVList->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/look-menu.png"));
   window->pmTVList->hide();
+  QMenu* skinsMenu = window->mniSkins->menu();
+  skinsMenu->popup(window->mapToGlobal(QPoint(90, 40)));
+  QApplication::processEvents();
+  EXPECT_TRUE(skinsMenu->grab().toImage().save(QString(QUILLON_SCREENSHOT_DIR) + "/look-skins-menu.png"));
+  skinsMenu->hide();
 }
 
 }  // namespace

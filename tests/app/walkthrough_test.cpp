@@ -304,7 +304,9 @@ TEST_F(WalkthroughTest, ChangingTheSkinAndBackThenReadingAbout) {
 
   std::vector<QString> skins;
   for (TMenuItem* item : window->mniSkins->Items()) skins.push_back(item->text());
-  EXPECT_EQ(skins, (std::vector<QString>{"Amethyst", "Ember", "Jade"}));
+  // The built-in look first, a separator, then the skin files.
+  EXPECT_EQ(skins, (std::vector<QString>{"Built-in Look", "", "Amethyst", "Ember", "Jade"}));
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked());
   QMenu* menu = window->mniSkins->menu();
   ASSERT_NE(menu, nullptr);
   menu->popup(window->mapToGlobal(QPoint(120, 40)));
@@ -320,8 +322,10 @@ TEST_F(WalkthroughTest, ChangingTheSkinAndBackThenReadingAbout) {
   EXPECT_EQ(Column(0), (Names{"Berlin Bars", "Hamburg Card", "Radio Kiel"})) << "the rows stay";
   Shoot(*window, "13-skin-jade");
 
-  // The Skins menu lists the skin files only; the built-in look is the theme manager's.
-  window->suiTMMain->SetUIStyle(TsuiUIStyle::Protein);
+  // And back to the look the window was designed with, from the same menu.
+  window->mniBuiltInLook->trigger();
+  EXPECT_TRUE(window->mniBuiltInLook->isChecked());
+  EXPECT_FALSE(SkinItem("Jade")->isChecked());
   EXPECT_FALSE(window->frmSuiMain->Look().fromFile);
   EXPECT_EQ(window->frmSuiMain->Look().style, TsuiUIStyle::Protein);
   EXPECT_FALSE(window->lvTVList->Look().fromFile);

@@ -33,6 +33,7 @@ class View : public qplayer::PlaybackView {
     return key == "strNotAllowed" ? "not allowed: %s" : key;
   }
   void ShowStatus(const std::string& text) override { log.push_back("status " + text); }
+  void ShowTitle(const std::string& title) override { log.push_back("title " + title); }
   void ShowBrand() override { log.push_back("brand"); }
   void ShowCommands(bool play, bool pause, bool stop) override {
     log.push_back(std::string("commands") + (play ? " play" : "") + (pause ? " pause" : "") + (stop ? " stop" : ""));

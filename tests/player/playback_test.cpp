@@ -531,6 +531,27 @@ TEST_F(Playback, EngineTextsAndErrorsReachTheHost) {
                                {5, kOpenFailed}}));
 }
 
+TEST_F(Playback, TheTitleAStreamNamesReachesTheHostOnceAndANewPlayClearsIt) {
+  MakeForm();
+  form->StartPlay("http://radio.test/live.mp3");
+  engines.media->StatusText("Playing");
+  EXPECT_TRUE(events.titles.empty()) << "no title named yet";
+  engines.media->title = "Artist - Song";
+  engines.media->StatusText("Artist - Song");
+  engines.media->StatusText("Artist - Song");
+  engines.media->title = "Artist - Next Song";
+  engines.media->StatusText("Artist - Next Song");
+  // Paused and resumed, the stream goes on: its title stays.
+  form->Pause();
+  form->StartPlay("");
+  // Another stream starts with no title; the engine that is not playing is not heard.
+  form->StartPlay("rtsp://radio.test/live.rm");
+  engines.media->title = "Old Song";
+  engines.media->StatusText("Old Song");
+  engines.real->Status("Real Song");
+  EXPECT_EQ(events.titles, (std::vector<std::string>{"Artist - Song", "Artist - Next Song", "", "Real Song"}));
+}
+
 TEST_F(Playback, AReasonIsSaidInTheUsersWordsAndStaysOnTheStatusLineOnceStopped) {
   using qfailure::Reason;
   MakeForm();

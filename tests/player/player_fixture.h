@@ -26,6 +26,7 @@ class Recorder : public FormPlayerEvents {
     errors.emplace_back(id, text);
     log.push_back("error " + std::to_string(id));
   }
+  void OnTitleChange(const std::string& title) override { titles.push_back(title); }
   void OnScreenSize(int x, int y) override {
     sizes.emplace_back(x, y);
     log.push_back("size " + std::to_string(x) + "x" + std::to_string(y));
@@ -34,6 +35,7 @@ class Recorder : public FormPlayerEvents {
     msgs.clear();
     errors.clear();
     sizes.clear();
+    titles.clear();
     log.clear();
   }
   std::vector<int> ErrorIds() const {
@@ -45,6 +47,7 @@ class Recorder : public FormPlayerEvents {
   std::vector<std::string> msgs;
   std::vector<std::pair<int, std::string>> errors;
   std::vector<std::pair<int, int>> sizes;
+  std::vector<std::string> titles;
   std::vector<std::string> log;
 };
 

@@ -41,10 +41,12 @@ class Recorder : public FormPlayerEvents {
   void OnChangeMsg(const std::string& msg) override { msgs.push_back(msg); }
   void OnError(int id, const std::string& text) override { errors.emplace_back(id, text); }
   void OnScreenSize(int x, int y) override { sizes.emplace_back(x, y); }
+  void OnTitleChange(const std::string& title) override { titles.push_back(title); }
   bool Posted(const std::string& msg) const { return std::find(msgs.begin(), msgs.end(), msg) != msgs.end(); }
   std::vector<std::string> msgs;
   std::vector<std::pair<int, std::string>> errors;
   std::vector<std::pair<int, int>> sizes;
+  std::vector<std::string> titles;
 };
 
 class RealEngines : public ScratchTest {

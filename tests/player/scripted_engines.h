@@ -93,6 +93,7 @@ class Media : public qplayer::MediaPlayer, public Engine {
   int PlayState() override { return playState; }
   int BufferingProgress() override { return progress; }
   std::string Status() override { return status; }
+  std::string Title() override { return title; }
   bool NewestError(qplayer::EngineError* error) override;
 
   qplayer::MediaPlayerEvents* events;
@@ -100,6 +101,7 @@ class Media : public qplayer::MediaPlayer, public Engine {
   int playState = qplayer::kMediaReady;
   int progress = 0;
   std::string status;
+  std::string title;
   std::deque<qplayer::EngineError> errors;
 };
 

@@ -178,6 +178,8 @@ class Media : public Part<Media> {
          [](Media& x, DispCall& c) { c.Return(LONG(x.media().ImageSourceWidth())); return S_OK; }},
         {"imageSourceHeight", wmp::kDispImageSourceHeight, DISPATCH_PROPERTYGET, 0,
          [](Media& x, DispCall& c) { c.Return(LONG(x.media().ImageSourceHeight())); return S_OK; }},
+        {"name", wmp::kDispMediaName, DISPATCH_PROPERTYGET, 0,
+         [](Media& x, DispCall& c) { c.ReturnText(x.media().Title()); return S_OK; }},
     };
     return kMembers;
   }

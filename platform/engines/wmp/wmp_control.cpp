@@ -249,6 +249,7 @@ class Media : public qcom::Object<qcom::Dispatch<Media, IWMPMedia>>, PlayerPart 
   static std::span<const qcom::Member<Media>> Members();
   HRESULT get_imageSourceWidth(LONG* out) override { return Out(out, engine().ImageSourceWidth()); }
   HRESULT get_imageSourceHeight(LONG* out) override { return Out(out, engine().ImageSourceHeight()); }
+  HRESULT get_name(BSTR* out) override { return OutText(out, engine().core().Title()); }
 };
 
 std::span<const qcom::Member<Media>> Media::Members() {
@@ -257,6 +258,7 @@ std::span<const qcom::Member<Media>> Media::Members() {
        &GetLong<Media, &Media::get_imageSourceWidth>},
       {"imageSourceHeight", wmp::kDispImageSourceHeight, DISPATCH_PROPERTYGET, 0,
        &GetLong<Media, &Media::get_imageSourceHeight>},
+      {"name", wmp::kDispMediaName, DISPATCH_PROPERTYGET, 0, &GetText<Media, &Media::get_name>},
   };
   return kMembers;
 }
