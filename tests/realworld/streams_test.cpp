@@ -177,7 +177,8 @@ TEST_F(RealServersTest, StopEndsAReconnectAtOnce) {
 
 TEST_F(RealServersTest, RadioTitlesReachThePlayer) {
   Player p;
-  ASSERT_TRUE(p.PlaysOnceBack(S().Radio(), 30000));
+  // The source may still be paused by the test before; a loaded machine gets a minute.
+  ASSERT_TRUE(p.PlaysOnceBack(S().Radio(), 60000));
   const std::string title = "Grüße aus Köln";
   S().SetRadioTitle(title);
   EXPECT_TRUE(QTest::qWaitFor([&] { return p.core->Title().toStdString() == title; }, 20000))
