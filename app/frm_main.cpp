@@ -13,11 +13,14 @@
 #include <stdexcept>
 
 #include "channels/channel_filter.h"
+#include "app/channel_logos.h"
 #include "app/channel_model.h"
 #include "app/sort_images.h"
 #include "app/update/update.h"
 #include "lang/mlang.h"
+#include "logos/logo_store.h"
 #include "platform/core/paths.h"
+#include "platform/core/registry.h"
 #include "platform/core/text.h"
 #include "skin/controls.h"
 
@@ -73,6 +76,13 @@ TMLang::Names Messages() {
   TMLang::Names names = kBaseMessages;
   for (const std::string& status : channels::StatusDefaults()) names.push_back(status);
   return names;
+}
+
+// Logos are fetched unless the registry's "ShowLogos" value says "0": a user who wants no
+// request to the lists' logo servers turns them off there.
+bool LogosShown() {
+  const auto key = qreg::Key::Open(qreg::Root::LocalMachine, "SOFTWARE\\Quillon\\");
+  return !key || key->ReadString("ShowLogos") != "0";
 }
 
 }  // namespace
@@ -204,6 +214,10 @@ void TfrmMain::CreateChannelList(QBoxLayout* list) {
   channelModel->setHeaderData(channels::kCountry, Qt::Horizontal, "Country", Qt::EditRole);
   channelModel->setHeaderData(channels::kStatus, Qt::Horizontal, "Status", Qt::EditRole);
   lvTVList->setModel(channelModel);
+  if (LogosShown()) {
+    auto* store = new qlogos::LogoStore(qlogos::LogoStore::DefaultFolder(), this);
+    channelLogos = new TChannelLogos(lvTVList, channelModel, store);
+  }
   lvTVList->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvTVList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lvTVList->setEditTriggers(QAbstractItemView::NoEditTriggers);

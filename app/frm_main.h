@@ -28,6 +28,7 @@
 class QBoxLayout;
 class QTreeWidgetItem;
 class TChannelListModel;
+class TChannelLogos;
 class TImageList;
 class TLabel;
 class TMLang;
@@ -103,6 +104,9 @@ class TfrmMain : public QWidget {
   // one channel take this one.
   tagTV_ITEM* SelectedRecord() const;
   TChannelListModel* ChannelModel() const { return channelModel; }
+  // The logos before the channels' names; null while logos are off (the registry's
+  // "ShowLogos" value is "0").
+  TChannelLogos* ChannelLogos() const { return channelLogos; }
 
   // Favorites.
   // Stores a copy of the record among the favorites, saves them and says how it went.
@@ -350,6 +354,7 @@ class TfrmMain : public QWidget {
   std::string GroupCaption(const std::string& group);
 
   TChannelListModel* channelModel;
+  TChannelLogos* channelLogos = nullptr;
   // The radio group of the Skins menu items.
   QActionGroup* skinItems = nullptr;
   std::vector<QMetaObject::Connection> handlers;
