@@ -22,6 +22,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/text.h"
+#include "platform/ui/fonts.h"
 #include "skin/controls.h"
 
 TfrmMain* frmMain = nullptr;
@@ -91,6 +92,7 @@ using dlg::Bare;
 using dlg::FitToCaption;
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+  qui::UseSymbolFallbacks();
   frmMain = this;
   setObjectName("frmMain");
   setWindowTitle("Quillon 2.6");

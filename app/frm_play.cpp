@@ -377,6 +377,7 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   *pItem = *record;
   bPlaying = bChannel = true;
   strProgramme.clear();
+  FormPlayer->SetChannel(record->strName, record->strText4);
   FormPlayer->StartPlay(record->strLocation);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
   nVolume = FormPlayer->Volume();
@@ -392,6 +393,7 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   // A typed location is no channel of a guide.
   bChannel = false;
   NotPlaying();
+  FormPlayer->SetChannel("", "");
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
   nVolume = FormPlayer->Volume();

@@ -7,6 +7,7 @@
 #include "app/frm_main.h"
 #include "app/frm_open.h"
 #include "platform/core/registry.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   // the C way.
   std::setlocale(LC_NUMERIC, "C");
   qui::SetAppTitle("Quillon");
+  qui::UseSymbolFallbacks();
   // The settings say which module each component class loads from: without a folder
   // that is the user's own, the program does not start.
   if (const std::string problem = qreg::StoreProblem(); !problem.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 // TFormPlayer: the player control's form. It shows the video area pnlPlayer with the
-// engine windows, the logo page imgFlag over the same area while nothing plays, the
+// engine windows, the logo page imgFlag over the same area while nothing plays (the
+// channel's logo and name, or the brand without a channel, in the skin's colours) and
+// while a stream without pictures plays (with what it says is playing now), the
 // browser strip along the bottom of that area, and the control bar pnlCtrl. Its
 // Playback plays the streams; the form passes the commands on, shows what the
 // Playback tells it, and tells its host through FormPlayerEvents.
@@ -20,6 +22,9 @@ class TsuiFileTheme;
 
 namespace qanim {
 class Animate;
+}
+namespace qlogos {
+class LogoStore;
 }
 namespace qbrowser {
 class WebBrowser;
@@ -66,6 +71,13 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   void SetUp();
 
   void StartPlay(const std::string& source) { playback_->StartPlay(source); }
+  // The channel the logo page shows: its name and its logo's address, fetched in the
+  // background; an empty name shows the brand.
+  void SetChannel(const std::string& name, const std::string& logo);
+  const std::string& ChannelName() const { return channelName_; }
+  const std::string& ChannelLogo() const { return channelLogo_; }
+  // The logo page is up over a stream without pictures.
+  bool ShowsRadioPage() const { return radio_; }
   void Stop() { playback_->Stop(); }
   void Pause() { playback_->Pause(); }
   void UnInit() { playback_->UnInit(); }
@@ -106,6 +118,7 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
  private:
   // PlaybackView
   void ShowStatus(const std::string& text) override { PostMsg(text); }
+  void ShowNowPlaying(const std::string& title) override;
   void ShowBrand() override;
   void ShowCommands(bool play, bool pause, bool stop) override;
   void DisablePause() override;
@@ -125,6 +138,9 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   void LayoutForm();
   void PlayerResize();
   void FlagResize();
+  // The logo page's colours from the look now in use.
+  void ApplyPageColours(int uiStyle);
+  void ShowLogo();
   void CtrlResize();
   void PlaceStrip(QWidget& area, int stripTop, int stripHeight);
   void HideStrip();
@@ -167,6 +183,14 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   qplayer::ImagePanel* imgFlag_ = nullptr;
   qanim::Animate* aniOpening_ = nullptr;
   qplayer::LinkLabel* lblName_ = nullptr;
+  qplayer::ImagePanel* imgLogo_ = nullptr;
+  qplayer::Label* lblChannel_ = nullptr;
+  qplayer::Label* lblNowPlaying_ = nullptr;
+  QColor pageTop_, pageBottom_;
+  std::string channelName_, channelLogo_;
+  // Made with the first logo to show.
+  qlogos::LogoStore* logos_ = nullptr;
+  bool radio_ = false;
   qbrowser::WebBrowser* webBrowser_ = nullptr;
   qplayer::ImagePanel* imgMask_ = nullptr;
   qplayer::ImageButton* imgbtnClose_ = nullptr;

@@ -259,7 +259,10 @@ void Playback::OnStateChange(int, int newState) {
 
 void Playback::OnShowStatus(const std::string& statusText) {
   Guarded([&] {
-    if (RealActive()) view_.ShowStatus(statusText);
+    if (!RealActive()) return;
+    // The engine shows a status text only for a new now-playing title.
+    view_.ShowStatus(statusText);
+    view_.ShowNowPlaying(statusText);
   });
 }
 
@@ -341,7 +344,11 @@ void Playback::BufferingTick() {
 
 void Playback::OnStatusChange() {
   Guarded([&] {
-    if (MediaActive()) view_.ShowStatus(mediaPlayer_->Status());
+    if (!MediaActive()) return;
+    // The engine tells of a status change only for a new now-playing title.
+    const std::string title = mediaPlayer_->Status();
+    view_.ShowStatus(title);
+    view_.ShowNowPlaying(title);
   });
 }
 

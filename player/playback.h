@@ -40,6 +40,8 @@ class PlaybackView {
   // A language text of the view, by its key (strOpening, ...).
   virtual std::string Text(const std::string& key) const = 0;
   virtual void ShowStatus(const std::string& text) = 0;
+  // What the stream says is playing now (a radio's ICY title) changed.
+  virtual void ShowNowPlaying(const std::string& title) = 0;
   // Nothing could play: the status line names the brand again.
   virtual void ShowBrand() = 0;
   virtual void ShowCommands(bool play, bool pause, bool stop) = 0;

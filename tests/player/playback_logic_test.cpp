@@ -40,6 +40,7 @@ class View : public qplayer::PlaybackView {
   void DisablePause() override { log.push_back("pause off"); }
   void ShowOpening(bool opening) override { log.push_back(opening ? "opening on" : "opening off"); }
   void ShowLogoPage() override { log.push_back("logo"); }
+  void ShowNowPlaying(const std::string& title) override { log.push_back("now playing " + title); }
   void ShowPlaying(Engine engine) override {
     log.push_back("playing " + Name(engine));
     if (failShowing) throw std::runtime_error("The engine's window no longer exists.");
