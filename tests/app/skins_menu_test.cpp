@@ -18,6 +18,7 @@
 #include "skin/theme_file_writer.h"
 #include "skin/theme_manager.h"
 #include "tests/app/player_fixture.h"
+#include "tests/logos/cached_logos.h"
 
 namespace {
 
@@ -232,6 +233,17 @@ class LookScreenshots : public SkinsMenuTest {
     SkinsMenuTest::SetUp();
     std::string text = TestDir::Read(std::string(QUILLON_TEST_DATA_DIR) + "/../../data/channels.txt");
     ASSERT_NE(text, "<missing>");
+    // Logos for two channels of three, already in the cache; the third keeps its
+    // placeholder.
+    const QColor colours[] = {QColor(0xd0, 0x30, 0x30), QColor(0x20, 0x70, 0xc0), QColor(0x30, 0x90, 0x50)};
+    QStringList lines = QString::fromStdString(text).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      if (i % 3 == 0 || !lines[i].contains(",,,\"")) continue;
+      const QString logo = QString("http://logos.example/%1.png").arg(i);
+      lines[i].replace(lines[i].indexOf(",,,\""), 4, ",," + logo + ",\"");
+      logotest::CacheLogo(logo, colours[i % 3], 120 + 40 * (i % 2), 120);
+    }
+    text = lines.join('\n').toStdString();
     ScrambleBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
     TestDir::Write(LibPath("libs/tv.lib"), text);
     // The shipped skins, as the build lays them beside the program.

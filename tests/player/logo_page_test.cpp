@@ -3,16 +3,14 @@
 // page with what a stream without pictures says is playing now. Pictures of each go to
 // build/screenshots/.
 #include <QDir>
-#include <QNetworkDiskCache>
-#include <QPainter>
 #include <QTest>
 
-#include "logos/logo_store.h"
 #include "player/logo_page.h"
 #include "player/widgets.h"
 #include "skin/contrast.h"
 #include "skin/file_theme.h"
 #include "skin/look.h"
+#include "tests/logos/cached_logos.h"
 #include "tests/player/player_fixture.h"
 
 namespace {
@@ -71,31 +69,7 @@ TEST(LogoPageColours, ATextBelowTheContrastGivesWayToBlackOrWhite) {
 
 class LogoPage : public PlayerTest {
  protected:
-  // A logo already in the disk cache, as a fetch of an earlier run left it.
-  static void CacheLogo() {
-    QNetworkDiskCache cache;
-    cache.setCacheDirectory(qlogos::LogoStore::DefaultFolder());
-    QNetworkCacheMetaData meta;
-    meta.setUrl(QUrl(kLogo));
-    meta.setSaveToDisk(true);
-    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
-    meta.setRawHeaders({{"Content-Type", "image/png"}});
-    QImage logo(200, 120, QImage::Format_ARGB32);
-    logo.fill(Qt::transparent);
-    {
-      QPainter p(&logo);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setBrush(QColor(0xe0, 0x6a, 0x10));
-      p.setPen(Qt::NoPen);
-      p.drawRoundedRect(QRectF(0, 0, 200, 120), 24, 24);
-      p.setBrush(Qt::white);
-      p.drawEllipse(QPointF(100, 60), 36, 36);
-    }
-    QIODevice* out = cache.prepare(meta);
-    ASSERT_NE(out, nullptr);
-    logo.save(out, "PNG");
-    cache.insert(out);
-  }
+  static void CacheLogo() { logotest::CacheLogo(kLogo, QColor(0xe0, 0x6a, 0x10)); }
   const qplayer::Label& Label(const char* name) const { return *Child<qplayer::Label>(name); }
   void Shoot(const QString& name) {
     QTest::qWait(20);
