@@ -66,17 +66,21 @@ QImage LogoStore::Find(const QString& address, int side) {
     disk_->remove(url);
     return {};
   }
+  // When it is due is read once its user asks for it (Due), not on every find.
   const qint64 cost = image.sizeInBytes();
-  memory_.insert(Key(address, side), new Shown{image, disk_->metaData(url).expirationDate()}, cost);
+  memory_.insert(Key(address, side), new Shown{image, QDateTime()}, cost);
   return image;
 }
 
 bool LogoStore::Due(const QString& address, int side) {
   const QDateTime now = now_();
-  if (const Shown* shown = memory_.object(Key(address, side)); shown && shown->nextCheck > now) return false;
+  Shown* shown = memory_.object(Key(address, side));
+  if (shown && shown->nextCheck.isValid()) return shown->nextCheck <= now;
   if (!disk_) return true;
   const QNetworkCacheMetaData meta = disk_->metaData(QUrl(address));
-  return !meta.isValid() || !meta.expirationDate().isValid() || meta.expirationDate() <= now;
+  if (!meta.isValid() || !meta.expirationDate().isValid()) return true;
+  if (shown) shown->nextCheck = meta.expirationDate();
+  return meta.expirationDate() <= now;
 }
 
 void LogoStore::Want(const QStringList& addresses, int side) {
