@@ -1,10 +1,13 @@
 #include "logos/logo_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QThreadPool>
 #include <memory>
 
 #include "logos/logo_image.h"
@@ -57,19 +60,35 @@ QString LogoStore::Key(const QString& address, int side) { return QString::numbe
 QImage LogoStore::Find(const QString& address, int side) {
   if (const Shown* shown = memory_.object(Key(address, side))) return shown->image;
   if (!disk_ || !Fetchable(QUrl(address))) return {};
-  const QUrl url(address);
-  const QByteArray bytes = ReadEntry(*disk_, url);
+  const QString key = Key(address, side);
+  if (decoding_.contains(key)) return {};
+  const QByteArray bytes = ReadEntry(*disk_, QUrl(address));
   if (bytes.isEmpty()) return {};
-  QImage image = DecodeLogo(bytes, side);
+  // Decoded on a worker, so a scroll over logos not yet in memory costs the window only
+  // the read; the logo arrives as a fetched one does.
+  decoding_.insert(key);
+  QThreadPool::globalInstance()->start([bytes, side, address, store = QPointer<LogoStore>(this)] {
+    QImage image = DecodeLogo(bytes, side);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [store, address, side, image = std::move(image)] {
+          if (store) store->Decoded(address, side, image);
+        },
+        Qt::QueuedConnection);
+  });
+  return {};
+}
+
+void LogoStore::Decoded(const QString& address, int side, const QImage& image) {
+  decoding_.erase(Key(address, side));
   if (image.isNull()) {
     Fail(address);
-    disk_->remove(url);
-    return {};
+    if (disk_) disk_->remove(QUrl(address));
+    return;
   }
   // When it is due is read once its user asks for it (Due), not on every find.
-  const qint64 cost = image.sizeInBytes();
-  memory_.insert(Key(address, side), new Shown{image, QDateTime()}, cost);
-  return image;
+  memory_.insert(Key(address, side), new Shown{image, QDateTime()}, image.sizeInBytes());
+  emit Arrived(address);
 }
 
 bool LogoStore::Due(const QString& address, int side) {

@@ -3,7 +3,8 @@
 // QNetworkDiskCache (at most kMostDiskBytes, the oldest evicted first) and, scaled to
 // the sizes shown, in memory (a QCache bounded by bytes). Only what its user wants now
 // is fetched (FetchQueue's limits); a logo that fails is not tried again for a day
-// (FailureBook). Lives on the GUI thread; Qt Network does its work meanwhile.
+// (FailureBook). Lives on the GUI thread; Qt Network fetches and Qt's thread pool
+// decodes what the disk cache holds meanwhile.
 #include <QCache>
 #include <QDateTime>
 #include <QImage>
@@ -39,8 +40,9 @@ class LogoStore : public QObject {
   // $XDG_CACHE_HOME/quillon/logos, else ~/.cache/quillon/logos.
   static QString DefaultFolder();
 
-  // The logo of address at side x side pixels, from memory or from the disk cache;
-  // null when it has not come (yet) or cannot be shown. Fetches nothing.
+  // The logo of address at side x side pixels from memory; null when it has not come
+  // (yet) or cannot be shown. One in the disk cache is read and then decoded on a
+  // worker thread: Arrived tells when it is found. Fetches nothing.
   QImage Find(const QString& address, int side);
   // The addresses shown now at side pixels: those not in the cache, or due for a
   // check, are fetched; any waiting that are not among them are dropped.
@@ -53,7 +55,7 @@ class LogoStore : public QObject {
   const FetchQueue& Queue() const { return queue_; }
 
  signals:
-  // A fetch of address ended with a logo to show; Find now finds it.
+  // A logo of address came, fetched or from the disk cache; Find now finds it.
   void Arrived(const QString& address);
 
  private:
@@ -67,6 +69,7 @@ class LogoStore : public QObject {
   void Start(const QString& address);
   void Finished(QNetworkReply* reply);
   void Fail(const QString& address);
+  void Decoded(const QString& address, int side, const QImage& image);
   // The disk entry's next check, from the server's expiry and the time it was checked.
   void MarkChecked(const QString& address, const QDateTime& at);
 
@@ -75,6 +78,8 @@ class LogoStore : public QObject {
   QCache<QString, Shown> memory_;
   FetchQueue queue_;
   FailureBook failures_;
+  // The keys being decoded from the disk cache.
+  std::set<QString> decoding_;
   // The sizes wanted of each address in flight.
   std::map<QString, std::set<int>> sides_;
   std::function<QDateTime()> now_;

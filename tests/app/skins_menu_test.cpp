@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 
+#include "app/channel_logos.h"
 #include "app/frm_open.h"
 #include "app/frm_play.h"
 #include "library/list_mag.h"
@@ -253,6 +254,16 @@ class LookScreenshots : public SkinsMenuTest {
     QDir().mkpath(QUILLON_SCREENSHOT_DIR);
   }
 
+  // The rows of the list that show a logo, not the placeholder.
+  int LogosShown() const {
+    int shown = 0;
+    TChannelListModel& model = *window->ChannelModel();
+    for (int row = 0; row < model.rowCount(); ++row)
+      shown += model.index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
+               TChannelLogos::Placeholder().cacheKey();
+    return shown;
+  }
+
   static QImage Shoot(QWidget& w, const QString& name) {
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -267,6 +278,9 @@ class LookScreenshots : public SkinsMenuTest {
     window->resize(640, 420);
     SelectNode(Group("Germany"));
     SelectRow(1);
+    // The logos come from the disk cache, decoded off the window's thread.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogosShown() == 2; }, 5000)) << look.toStdString();
     const QImage main = Shoot(*window, "look-" + look + "-main.png");
     TfrmPlay play(nullptr);
     play.strWinID = "[Window 1]";

@@ -70,6 +70,13 @@ class LogoFetch : public testing::Test {
     return n;
   }
 
+  // The logo, once found in memory or read from the disk cache and decoded.
+  static QImage Found(LogoStore& store, const QString& address, int side) {
+    QImage logo;
+    QTest::qWaitFor([&] { return !(logo = store.Find(address, side)).isNull(); }, 5000);
+    return logo;
+  }
+
   // Until nothing is in flight or waiting.
   static bool Idle(LogoStore& store, int ms = 20000) {
     return QTest::qWaitFor([&] { return store.Queue().InFlight() == 0 && store.Queue().Waiting() == 0; }, ms);
@@ -94,12 +101,13 @@ TEST_F(LogoFetch, PlaceholderFirstThenTheLogoWhichOutlivesARestart) {
     EXPECT_EQ(logo.size(), QSize(16, 16));
     EXPECT_EQ(logo.pixelColor(8, 8), QColor(Qt::red));
     EXPECT_EQ(store.Find(wide, 16).size(), QSize(16, 5));
-    EXPECT_EQ(store.Find(wide, 150).size(), QSize(150, 50)) << "a second size from the disk cache";
+    EXPECT_EQ(Found(store, wide, 150).size(), QSize(150, 50)) << "a second size from the disk cache";
   }
   EXPECT_EQ(Asked("/logos/red.png"), 1);
 
   LogoStore again(folder_);
-  EXPECT_EQ(again.Find(red, 16).pixelColor(8, 8), QColor(Qt::red)) << "read from disk, not fetched";
+  EXPECT_TRUE(again.Find(red, 16).isNull()) << "decoded on a worker, not on the window's thread";
+  EXPECT_EQ(Found(again, red, 16).pixelColor(8, 8), QColor(Qt::red)) << "read from disk, not fetched";
   again.Want({red, wide}, 16);
   ASSERT_TRUE(Idle(again));
   EXPECT_EQ(again.Started(), 0);

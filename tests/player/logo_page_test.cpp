@@ -86,11 +86,11 @@ TEST_F(LogoPage, TheChannelsLogoAndNameOrTheBrandAlone) {
   EXPECT_FALSE(Widget("lblChannel")->isVisible());
 
   form->SetChannel("Radio Kammerton", kLogo);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Widget("imgLogo")->isVisible(); }, 5000)) << "the logo from the cache";
   EXPECT_FALSE(Widget("lblName")->isVisible());
   EXPECT_TRUE(Widget("lblChannel")->isVisible());
   EXPECT_EQ(Label("lblChannel").Caption(), "Radio Kammerton");
   QWidget* logo = Widget("imgLogo");
-  ASSERT_TRUE(logo->isVisible());
   EXPECT_EQ(logo->size(), QSize(128, 76)) << "at most 128 px, in its proportions";
   EXPECT_EQ(logo->x(), (480 - 128) / 2);
   EXPECT_LT(logo->geometry().bottom(), Widget("lblChannel")->y()) << "the logo above the name";
@@ -144,6 +144,7 @@ TEST_F(LogoPage, PicturesInEveryStyleAndShippedSkin) {
     form->SetChannel("", "");
     Shoot("logo-page-" + l.name + "-brand.png");
     form->SetChannel("Radio Kammerton", kLogo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Widget("imgLogo")->isVisible(); }, 5000));
     Shoot("logo-page-" + l.name + "-channel.png");
     form->StartPlay("http://host/radio.mp3");
     engines.media->State(3);
