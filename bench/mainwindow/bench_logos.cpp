@@ -185,7 +185,7 @@ void BM_StartUp_WithLogos_BesideBaselineLogosOff(benchmark::State& state) {
   state.counters["logos_on_ms"] = Median(on);
   state.counters["added_ms"] = Median(added);
 }
-BENCHMARK(BM_StartUp_WithLogos_BesideBaselineLogosOff)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartUp_WithLogos_BesideBaselineLogosOff)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 }  // namespace
 
