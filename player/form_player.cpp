@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -56,6 +57,7 @@ constexpr int kCollapsedBarHeight = 4;
 constexpr int kPageLogoSide = 128;
 constexpr int kPageGap = 10;
 constexpr int kPageMargin = 16;
+constexpr int kRadioCheckMs = 500;
 
 ImageButton::Pictures PicturesOf(pic::Button b) {
   return {pic::ButtonPicture(b, pic::State::Normal), pic::ButtonPicture(b, pic::State::Hover),
@@ -213,6 +215,15 @@ void TFormPlayer::CreateVideoArea() {
   lblNowPlaying_ = new qplayer::Label("lblNowPlaying", imgFlag_);
   lblNowPlaying_->setFont(TahomaPixels(15, false));
   lblNowPlaying_->hide();
+  radioCheck_ = new QTimer(this);
+  radioCheck_->setInterval(kRadioCheckMs);
+  connect(radioCheck_, &QTimer::timeout, this, [this] {
+    Handle([this] {
+      if (!radio_ || playback_->Active() == kNoEngine || playback_->ClipSize().isEmpty()) return;
+      radioCheck_->stop();
+      ShowPlaying(playback_->Active());
+    });
+  });
   aniOpening_ = new qanim::Animate(imgFlag_);
   aniOpening_->setObjectName("aniOpening");
   aniOpening_->resize(140, 160);
@@ -596,6 +607,7 @@ void TFormPlayer::ShowOpening(bool opening) {
 
 void TFormPlayer::ShowLogoPage() {
   radio_ = false;
+  radioCheck_->stop();
   lblNowPlaying_->SetCaption(QString());
   FlagResize();
   imgFlag_->show();
@@ -624,6 +636,9 @@ void TFormPlayer::ShowPlaying(Engine engine) {
   if (radio_) {
     imgFlag_->raise();
     FlagResize();
+    radioCheck_->start();
+  } else {
+    radioCheck_->stop();
   }
   for (QWidget* w : {RealWindow(), MediaWindow()})
     if (w && w != shown) w->hide();

@@ -17,6 +17,7 @@
 
 #include "player/playback.h"
 
+class QTimer;
 class TMLang;
 class TsuiFileTheme;
 
@@ -191,6 +192,9 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   // Made with the first logo to show.
   qlogos::LogoStore* logos_ = nullptr;
   bool radio_ = false;
+  // While the radio page is up: whether pictures came after all (an engine may report
+  // playing before it knows the picture's size).
+  QTimer* radioCheck_ = nullptr;
   qbrowser::WebBrowser* webBrowser_ = nullptr;
   qplayer::ImagePanel* imgMask_ = nullptr;
   qplayer::ImageButton* imgbtnClose_ = nullptr;

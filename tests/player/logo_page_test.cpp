@@ -132,6 +132,18 @@ TEST_F(LogoPage, ARadioStreamKeepsThePageWithTheTitleItPlaysNow) {
   engines.media->State(3);
   EXPECT_FALSE(form->ShowsRadioPage());
   EXPECT_FALSE(Widget("imgFlag")->isVisible());
+
+  // Reported playing before the engine knows its picture: the page gives way once it does.
+  form->Stop();
+  engines.media->clipWidth = engines.media->clipHeight = 0;
+  form->StartPlay("http://host/late.asf");
+  engines.media->State(3);
+  ASSERT_TRUE(form->ShowsRadioPage());
+  engines.media->clipWidth = 320;
+  engines.media->clipHeight = 240;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Widget("imgFlag")->isVisible(); }, 3000));
+  EXPECT_FALSE(form->ShowsRadioPage());
+  EXPECT_TRUE(engines.media->Window()->isVisible());
 }
 
 TEST_F(LogoPage, PicturesInEveryStyleAndShippedSkin) {
