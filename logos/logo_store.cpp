@@ -172,6 +172,7 @@ void LogoStore::Finished(QNetworkReply* reply) {
   }
   if (shown) {
     failures_.Forget(address);
+    KeepUnderAddress(address, reply->url(), bytes);
     MarkChecked(address, now);
     emit Arrived(address);
   } else {
@@ -186,6 +187,18 @@ void LogoStore::Fail(const QString& address) {
   const QString suffix = ' ' + address;
   for (const QString& key : memory_.keys())
     if (key.endsWith(suffix)) memory_.remove(key);
+}
+
+void LogoStore::KeepUnderAddress(const QString& address, const QUrl& answered, const QByteArray& bytes) {
+  const QUrl asked(address);
+  if (!disk_ || answered == asked) return;
+  QNetworkCacheMetaData meta = disk_->metaData(answered);
+  if (!meta.isValid()) return;
+  meta.setUrl(asked);
+  if (QIODevice* out = disk_->prepare(meta)) {
+    out->write(bytes);
+    disk_->insert(out);
+  }
 }
 
 void LogoStore::MarkChecked(const QString& address, const QDateTime& at) {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <set>
@@ -70,6 +71,9 @@ class LogoStore : public QObject {
   void Finished(QNetworkReply* reply);
   void Fail(const QString& address);
   void Decoded(const QString& address, int side, const QImage& image);
+  // A logo answered from another address (a redirect) is kept under the one asked
+  // for too, so the next run finds it without asking.
+  void KeepUnderAddress(const QString& address, const QUrl& answered, const QByteArray& bytes);
   // The disk entry's next check, from the server's expiry and the time it was checked.
   void MarkChecked(const QString& address, const QDateTime& at);
 

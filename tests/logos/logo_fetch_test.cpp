@@ -142,13 +142,22 @@ TEST_F(LogoFetch, ACachedLogoIsCheckedWeeklyWhateverItsShortExpiry) {
   EXPECT_EQ(store.Find(red, 16).pixelColor(8, 8), QColor(Qt::red));
 }
 
-TEST_F(LogoFetch, ARedirectIsFollowed) {
-  LogoStore store(folder_);
-  QSignalSpy arrived(&store, &LogoStore::Arrived);
+TEST_F(LogoFetch, ARedirectIsFollowedAndItsLogoKeptUnderTheAddressAskedFor) {
   const QString moved = Url("/logos/moved.png");
-  store.Want({moved}, 16);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 1; }, 20000));
-  EXPECT_EQ(store.Find(moved, 16).pixelColor(8, 8), QColor(Qt::red));
+  const int before = Asked("/logos/moved.png");
+  {
+    LogoStore store(folder_);
+    QSignalSpy arrived(&store, &LogoStore::Arrived);
+    store.Want({moved}, 16);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 1; }, 20000));
+    EXPECT_EQ(store.Find(moved, 16).pixelColor(8, 8), QColor(Qt::red));
+  }
+  EXPECT_EQ(Asked("/logos/moved.png"), before + 1);
+  LogoStore again(folder_);
+  again.Want({moved}, 16);
+  EXPECT_EQ(Found(again, moved, 16).pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_EQ(again.Started(), 0) << "the next run asks nobody";
+  EXPECT_EQ(Asked("/logos/moved.png"), before + 1);
 }
 
 TEST_F(LogoFetch, BadLogosCostNothingAndAreAskedForOnceADay) {

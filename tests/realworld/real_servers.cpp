@@ -305,7 +305,8 @@ struct RealServers::State {
          << "    listen 127.0.0.2:" << port << ";\n"
          << "    listen 127.0.0.3:" << port << ";\n"
          << "    location /logos/ { expires 1h; access_log " << dir << "/logos.log logos; }\n"
-         << "    location = /logos/moved.png { return 302 /logos/" << kMovedLogo << "; }\n"
+         << "    location = /logos/moved.png { access_log " << dir << "/logos.log logos; return 302 /logos/" << kMovedLogo
+         << "; }\n"
          << "    location /slow/ { alias " << www << "/logos/; limit_rate 2k; access_log " << dir
          << "/logos.log logos; }\n"
          << "    root " << www << ";\n"
