@@ -19,6 +19,14 @@ namespace {
 constexpr int kTransferTimeoutMs = 20000;
 constexpr int kMostRedirects = 5;
 constexpr const char* kAddressProperty = "logoAddress";
+// The header of a disk entry that stands for a failure: no bytes, fresh for a day.
+constexpr const char* kFailedHeader = "X-Quillon-Logo-Failed";
+
+bool IsFailure(const QNetworkCacheMetaData& meta) {
+  for (const auto& [name, value] : meta.rawHeaders())
+    if (name == kFailedHeader) return true;
+  return false;
+}
 
 // The bytes of a cache entry, or none when it is missing or larger than a logo can be.
 QByteArray ReadEntry(QNetworkDiskCache& disk, const QUrl& url) {
@@ -83,7 +91,6 @@ void LogoStore::Decoded(const QString& address, int side, const QImage& image) {
   decoding_.erase(Key(address, side));
   if (image.isNull()) {
     Fail(address);
-    if (disk_) disk_->remove(QUrl(address));
     return;
   }
   // When it is due is read once its user asks for it (Due), not on every find.
@@ -156,6 +163,10 @@ void LogoStore::Finished(QNetworkReply* reply) {
   if (reply->error() != QNetworkReply::NoError) {
     // A logo fetched before stays shown; it is asked for again in a day.
     failures_.Failed(address, now);
+    if (disk_) {
+      const QNetworkCacheMetaData meta = disk_->metaData(QUrl(address));
+      if (!meta.isValid() || IsFailure(meta)) RecordFailure(QUrl(address), now);
+    }
     Pump();
     return;
   }
@@ -177,16 +188,28 @@ void LogoStore::Finished(QNetworkReply* reply) {
     emit Arrived(address);
   } else {
     Fail(address);
-    if (disk_) disk_->remove(QUrl(address));
   }
   Pump();
 }
 
 void LogoStore::Fail(const QString& address) {
-  failures_.Failed(address, now_());
+  const QDateTime now = now_();
+  failures_.Failed(address, now);
   const QString suffix = ' ' + address;
   for (const QString& key : memory_.keys())
     if (key.endsWith(suffix)) memory_.remove(key);
+  // What is no logo leaves the cache; the failure takes its place.
+  if (disk_) RecordFailure(QUrl(address), now);
+}
+
+void LogoStore::RecordFailure(const QUrl& address, const QDateTime& at) {
+  QNetworkCacheMetaData meta;
+  meta.setUrl(address);
+  meta.setSaveToDisk(true);
+  meta.setExpirationDate(at.addSecs(std::chrono::seconds(kRetry).count()));
+  meta.setRawHeaders({{kFailedHeader, "1"}});
+  disk_->remove(address);
+  if (QIODevice* out = disk_->prepare(meta)) disk_->insert(out);
 }
 
 void LogoStore::KeepUnderAddress(const QString& address, const QUrl& answered, const QByteArray& bytes) {

@@ -3,7 +3,7 @@
 // QNetworkDiskCache (at most kMostDiskBytes, the oldest evicted first) and, scaled to
 // the sizes shown, in memory (a QCache bounded by bytes). Only what its user wants now
 // is fetched (FetchQueue's limits); a logo that fails is not tried again for a day
-// (FailureBook). Lives on the GUI thread; Qt Network fetches and Qt's thread pool
+// (FailureBook, and an empty entry in the disk cache for the next runs). Lives on the GUI thread; Qt Network fetches and Qt's thread pool
 // decodes what the disk cache holds meanwhile.
 #include <QCache>
 #include <QDateTime>
@@ -69,7 +69,10 @@ class LogoStore : public QObject {
   void Pump();
   void Start(const QString& address);
   void Finished(QNetworkReply* reply);
+  // A logo that is no logo: out of memory and off the disk, and asked for again in a day.
   void Fail(const QString& address);
+  // The failure in the disk cache, in the logo's place, so the next run waits the day too.
+  void RecordFailure(const QUrl& address, const QDateTime& at);
   void Decoded(const QString& address, int side, const QImage& image);
   // A logo answered from another address (a redirect) is kept under the one asked
   // for too, so the next run finds it without asking.

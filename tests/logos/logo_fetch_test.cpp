@@ -186,9 +186,17 @@ TEST_F(LogoFetch, BadLogosCostNothingAndAreAskedForOnceADay) {
   ASSERT_TRUE(Idle(store));
   for (const std::string& path : bad) EXPECT_EQ(Asked(path), before[path] + 2) << path << " a day later";
 
-  // Nothing of them stays on disk to be read again.
+  // The next run finds no logo of them on disk, and waits the day as well.
   LogoStore again(folder_);
+  again.SetClock([&] { return now; });
   for (const QString& address : wanted) EXPECT_TRUE(again.Find(address, 16).isNull()) << address.toStdString();
+  again.Want(wanted, 16);
+  ASSERT_TRUE(Idle(again));
+  EXPECT_EQ(again.Started(), 0);
+  now = now.addSecs(25 * 3600);
+  again.Want(wanted, 16);
+  ASSERT_TRUE(Idle(again));
+  for (const std::string& path : bad) EXPECT_EQ(Asked(path), before[path] + 3) << path << " the next day";
 }
 
 TEST_F(LogoFetch, FourAtOnceAndTwoPerHost) {
