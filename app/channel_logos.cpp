@@ -82,6 +82,8 @@ void TChannelLogos::AskForShownRows() {
     if (const tagTV_ITEM* record = model_->Record(row); record && !record->strText4.empty())
       addresses << QString::fromStdString(record->strText4);
   store_->Want(addresses, kSide);
+  // The rows about to show are read from the disk cache now, so they come in decoded.
+  for (const QString& address : addresses) store_->Find(address, kSide);
 }
 
 void TChannelLogos::Arrived(const QString& address) {

@@ -13,6 +13,10 @@ void FetchQueue::Want(const QStringList& addresses) {
     if (!inFlight_.contains(a) && seen.insert(a).second) waiting_ << a;
 }
 
+void FetchQueue::Add(const QString& address) {
+  if (!inFlight_.contains(address) && !waiting_.contains(address)) waiting_ << address;
+}
+
 std::optional<QString> FetchQueue::Next() {
   if (InFlight() >= kMostAtOnce) return std::nullopt;
   for (qsizetype i = 0; i < waiting_.size(); ++i) {

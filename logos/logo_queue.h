@@ -18,6 +18,8 @@ class FetchQueue {
   // The addresses wanted now replace those waiting: one no longer wanted before its
   // fetch started is dropped; one in flight is not queued twice.
   void Want(const QStringList& addresses);
+  // One more address waits, after those waiting, unless it waits or runs already.
+  void Add(const QString& address);
   // The next address a fetch may start for, now counted in flight; nothing while the
   // limits are reached or nothing waits.
   std::optional<QString> Next();
@@ -27,6 +29,7 @@ class FetchQueue {
   int InFlight() const { return int(inFlight_.size()); }
   int Waiting() const { return int(waiting_.size()); }
   bool IsInFlight(const QString& address) const { return inFlight_.contains(address); }
+  bool IsWaiting(const QString& address) const { return waiting_.contains(address); }
 
   // The host an address counts against; its name as given, in lower case.
   static QString HostOf(const QString& address);

@@ -40,6 +40,7 @@ QByteArray ReadEntry(QNetworkDiskCache& disk, const QUrl& url) {
 LogoStore::LogoStore(const QString& folder, QObject* parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)), now_([] { return QDateTime::currentDateTimeUtc(); }) {
   memory_.setMaxCost(kMostMemoryBytes);
+  folder_ = folder;
   if (!folder.isEmpty()) {
     disk_ = new QNetworkDiskCache(this);
     disk_->setCacheDirectory(folder);
@@ -67,61 +68,87 @@ QString LogoStore::Key(const QString& address, int side) { return QString::numbe
 
 QImage LogoStore::Find(const QString& address, int side) {
   if (const Shown* shown = memory_.object(Key(address, side))) return shown->image;
-  if (!disk_ || !Fetchable(QUrl(address))) return {};
-  const QString key = Key(address, side);
-  if (decoding_.contains(key)) return {};
-  const QByteArray bytes = ReadEntry(*disk_, QUrl(address));
-  if (bytes.isEmpty()) return {};
-  // Decoded on a worker, so a scroll over logos not yet in memory costs the window only
-  // the read; the logo arrives as a fetched one does.
-  decoding_.insert(key);
-  QThreadPool::globalInstance()->start([bytes, side, address, store = QPointer<LogoStore>(this)] {
-    QImage image = DecodeLogo(bytes, side);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [store, address, side, image = std::move(image)] {
-          if (store) store->Decoded(address, side, image);
-        },
-        Qt::QueuedConnection);
-  });
+  // One being fetched comes when its fetch ends.
+  if (disk_ && Fetchable(QUrl(address)) && !failures_.Blocked(address, now_()) && !queue_.IsInFlight(address) &&
+      !queue_.IsWaiting(address))
+    StartProbe(address, side);
   return {};
-}
-
-void LogoStore::Decoded(const QString& address, int side, const QImage& image) {
-  decoding_.erase(Key(address, side));
-  if (image.isNull()) {
-    Fail(address);
-    return;
-  }
-  // When it is due is read once its user asks for it (Due), not on every find.
-  memory_.insert(Key(address, side), new Shown{image, QDateTime()}, image.sizeInBytes());
-  emit Arrived(address);
-}
-
-bool LogoStore::Due(const QString& address, int side) {
-  const QDateTime now = now_();
-  Shown* shown = memory_.object(Key(address, side));
-  if (shown && shown->nextCheck.isValid()) return shown->nextCheck <= now;
-  if (!disk_) return true;
-  const QNetworkCacheMetaData meta = disk_->metaData(QUrl(address));
-  if (!meta.isValid() || !meta.expirationDate().isValid()) return true;
-  if (shown) shown->nextCheck = meta.expirationDate();
-  return meta.expirationDate() <= now;
 }
 
 void LogoStore::Want(const QStringList& addresses, int side) {
   const QDateTime now = now_();
   QStringList due;
+  wanted_.clear();
+  side_ = side;
   for (const QString& address : addresses) {
     if (!Fetchable(QUrl(address)) || failures_.Blocked(address, now)) continue;
+    wanted_.insert(address);
     if (queue_.IsInFlight(address)) {
       if (!memory_.contains(Key(address, side))) sides_[address].insert(side);
       continue;
     }
-    if (Due(address, side)) due << address;
+    if (queue_.IsWaiting(address)) {
+      due << address;
+      continue;
+    }
+    if (const Shown* shown = memory_.object(Key(address, side))) {
+      if (shown->nextCheck <= now) due << address;
+    } else if (disk_) {
+      // Fetched, if at all, once the probe has found it missing or due.
+      StartProbe(address, side);
+    } else {
+      due << address;
+    }
   }
-  side_ = side;
   queue_.Want(due);
+  Pump();
+}
+
+void LogoStore::StartProbe(const QString& address, int side) {
+  if (!probing_.insert(Key(address, side)).second) return;
+  QThreadPool::globalInstance()->start([folder = folder_, address, side, store = QPointer<LogoStore>(this)] {
+    // A cache object of the worker's own: the store's is the GUI thread's alone. Both
+    // only read or replace whole files.
+    QNetworkDiskCache disk;
+    disk.setCacheDirectory(folder);
+    const QUrl url(address);
+    Probe probe{address, side};
+    const QNetworkCacheMetaData meta = disk.metaData(url);
+    probe.found = meta.isValid();
+    probe.failure = probe.found && IsFailure(meta);
+    probe.expiry = meta.expirationDate();
+    if (probe.found && !probe.failure) probe.image = DecodeLogo(ReadEntry(disk, url), side);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [store, probe = std::move(probe)] {
+          if (store) store->Probed(probe);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void LogoStore::Probed(const Probe& probe) {
+  probing_.erase(Key(probe.address, probe.side));
+  const QDateTime now = now_();
+  const bool fresh = probe.expiry.isValid() && probe.expiry > now;
+  if (!probe.image.isNull()) {
+    memory_.insert(Key(probe.address, probe.side), new Shown{probe.image, probe.expiry}, probe.image.sizeInBytes());
+    emit Arrived(probe.address);
+    if (!fresh) FetchIfWanted(probe.address, probe.side);
+  } else if (probe.failure && fresh) {
+    // A failure of an earlier run: its day is not over.
+    failures_.Failed(probe.address, probe.expiry.addSecs(-std::chrono::seconds(kRetry).count()));
+  } else if (probe.found && !probe.failure) {
+    Fail(probe.address);
+  } else {
+    FetchIfWanted(probe.address, probe.side);
+  }
+}
+
+void LogoStore::FetchIfWanted(const QString& address, int side) {
+  if (!wanted_.contains(address) || failures_.Blocked(address, now_()) || queue_.IsInFlight(address)) return;
+  sides_[address].insert(side);
+  queue_.Add(address);
   Pump();
 }
 

@@ -3,12 +3,14 @@
 // QNetworkDiskCache (at most kMostDiskBytes, the oldest evicted first) and, scaled to
 // the sizes shown, in memory (a QCache bounded by bytes). Only what its user wants now
 // is fetched (FetchQueue's limits); a logo that fails is not tried again for a day
-// (FailureBook, and an empty entry in the disk cache for the next runs). Lives on the GUI thread; Qt Network fetches and Qt's thread pool
-// decodes what the disk cache holds meanwhile.
+// (FailureBook, and an empty entry in the disk cache for the next runs). Lives on the
+// GUI thread, which never reads the disk cache: Qt's thread pool looks a logo up there
+// and decodes it (a probe), and Qt Network fetches, meanwhile.
 #include <QCache>
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -42,12 +44,14 @@ class LogoStore : public QObject {
   static QString DefaultFolder();
 
   // The logo of address at side x side pixels from memory; null when it has not come
-  // (yet) or cannot be shown. One in the disk cache is read and then decoded on a
+  // (yet) or cannot be shown. One not in memory is looked up in the disk cache on a
   // worker thread: Arrived tells when it is found. Fetches nothing.
   QImage Find(const QString& address, int side);
-  // The addresses shown now at side pixels: those not in the cache, or due for a
+  // The addresses shown now at side pixels: those in neither cache, or due for a
   // check, are fetched; any waiting that are not among them are dropped.
   void Want(const QStringList& addresses, int side);
+  // A probe or a fetch is still running, or a fetch waits.
+  bool Busy() const { return !probing_.empty() || queue_.InFlight() > 0 || queue_.Waiting() > 0; }
 
   // The clock the fresh and retry rules read; tests move it.
   void SetClock(std::function<QDateTime()> now) { now_ = std::move(now); }
@@ -64,8 +68,22 @@ class LogoStore : public QObject {
     QImage image;
     QDateTime nextCheck;
   };
+  // What a probe found in the disk cache.
+  struct Probe {
+    QString address;
+    int side = 0;
+    bool found = false;
+    bool failure = false;
+    QDateTime expiry;
+    QImage image;
+  };
   static QString Key(const QString& address, int side);
-  bool Due(const QString& address, int side);
+  // Looks the logo up in the disk cache on a worker thread; once per key at a time.
+  void StartProbe(const QString& address, int side);
+  void Probed(const Probe& probe);
+  // Queues address, to be shown at side, when its user still wants it and it is not
+  // blocked.
+  void FetchIfWanted(const QString& address, int side);
   void Pump();
   void Start(const QString& address);
   void Finished(QNetworkReply* reply);
@@ -73,7 +91,6 @@ class LogoStore : public QObject {
   void Fail(const QString& address);
   // The failure in the disk cache, in the logo's place, so the next run waits the day too.
   void RecordFailure(const QUrl& address, const QDateTime& at);
-  void Decoded(const QString& address, int side, const QImage& image);
   // A logo answered from another address (a redirect) is kept under the one asked
   // for too, so the next run finds it without asking.
   void KeepUnderAddress(const QString& address, const QUrl& answered, const QByteArray& bytes);
@@ -81,12 +98,15 @@ class LogoStore : public QObject {
   void MarkChecked(const QString& address, const QDateTime& at);
 
   QNetworkAccessManager* network_;
+  QString folder_;
   QNetworkDiskCache* disk_ = nullptr;
   QCache<QString, Shown> memory_;
   FetchQueue queue_;
   FailureBook failures_;
-  // The keys being decoded from the disk cache.
-  std::set<QString> decoding_;
+  // The keys being probed.
+  std::set<QString> probing_;
+  // The addresses of the last Want.
+  QSet<QString> wanted_;
   // The sizes wanted of each address in flight.
   std::map<QString, std::set<int>> sides_;
   std::function<QDateTime()> now_;

@@ -137,7 +137,7 @@ TEST_F(ChannelLogosTest, ScrollingThroughOneHundredThousandChannelsFetchesOnlyRo
   }
   bar.setValue(bar.maximum());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !IsPlaceholder(kRows - 1); }, 20000)) << "the last rows' logos came";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return store->Queue().Waiting() + store->Queue().InFlight() == 0; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->Busy(); }, 20000));
   const auto [first, last] = logos.WantedRows();
   for (int row = first; row <= last; ++row) wanted.insert(row);
 

@@ -77,9 +77,9 @@ class LogoFetch : public testing::Test {
     return logo;
   }
 
-  // Until nothing is in flight or waiting.
+  // Until nothing is probed, in flight or waiting.
   static bool Idle(LogoStore& store, int ms = 20000) {
-    return QTest::qWaitFor([&] { return store.Queue().InFlight() == 0 && store.Queue().Waiting() == 0; }, ms);
+    return QTest::qWaitFor([&] { return !store.Busy(); }, ms);
   }
 
   static RealServers* servers_;

@@ -44,6 +44,12 @@ TEST(FetchQueue, RowsScrolledPastAreDroppedAndNothingRunsTwice) {
   q.Done("http://a/1");
   EXPECT_EQ(Drain(q), QStringList({"http://a/9"}));
   EXPECT_TRUE(Drain(q).isEmpty());
+  // One found missing later joins the end, once, and not while it runs.
+  q.Want({"http://b/1"});
+  q.Add("http://b/2");
+  q.Add("http://b/2");
+  q.Add("http://a/2");
+  EXPECT_EQ(q.Waiting(), 2);
 }
 
 TEST(LogoRules, OnlyWebAddressesAreFetched) {
