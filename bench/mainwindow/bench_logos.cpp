@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/channel_logos.h"
 #include "app/channel_model.h"
 #include "app/frm_main.h"
 #include "bench/lists/generate_library.h"
@@ -143,6 +144,15 @@ void Scroll(benchmark::State& state, bool logos) {
   }
   first.Report(state, "pass1_");
   later.Report(state, "later_");
+  if (logos) {
+    // The last rows show their logos, not the placeholder: the scroll did bring them.
+    QTest::qWait(200);
+    int shown = 0;
+    for (int row = kGroupChannels - 20; row < kGroupChannels; ++row)
+      shown += w->ChannelModel()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
+               TChannelLogos::Placeholder().cacheKey();
+    state.counters["logos_in_last_20_rows"] = shown;
+  }
 }
 
 void BM_ScrollBaseline_LogosOff(benchmark::State& state) { Scroll(state, false); }
