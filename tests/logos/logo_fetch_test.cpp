@@ -73,8 +73,8 @@ class LogoFetch : public testing::Test {
   // The logo, once found in memory or read from the disk cache and decoded.
   static QImage Found(LogoStore& store, const QString& address, int side) {
     QImage logo;
-    QTest::qWaitFor([&] { return !(logo = store.Find(address, side)).isNull(); }, 5000);
-    return logo;
+    const bool found = QTest::qWaitFor([&] { return !(logo = store.Find(address, side)).isNull(); }, 5000);
+    return found ? logo : QImage();
   }
 
   // Until nothing is probed, in flight or waiting.
