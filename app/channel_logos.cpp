@@ -33,7 +33,10 @@ TChannelLogos::TChannelLogos(QAbstractItemView* view, TChannelListModel* model, 
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { asked_ = {-2, -2}; });
   connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { asked_ = {-2, -2}; });
   connect(store_, &qlogos::LogoStore::Arrived, this, &TChannelLogos::Arrived);
-  view_->viewport()->installEventFilter(this);
+  // Kept, not asked of the view: the filter sees the viewport's events while the view
+  // is being destroyed too.
+  viewport_ = view_->viewport();
+  viewport_->installEventFilter(this);
   view_->setIconSize(QSize(kSide, kSide));
   model_->SetDecoration([this](const tagTV_ITEM& record) { return QVariant(Icon(record)); });
 }
@@ -97,6 +100,6 @@ void TChannelLogos::Arrived(const QString& address) {
 
 bool TChannelLogos::eventFilter(QObject* watched, QEvent* event) {
   // Every scroll, resize and refill paints the viewport; only a new range asks.
-  if (watched == view_->viewport() && event->type() == QEvent::Paint && WantedRows() != asked_) ask_->start();
+  if (event->type() == QEvent::Paint && watched == viewport_ && WantedRows() != asked_) ask_->start();
   return QObject::eventFilter(watched, event);
 }

@@ -44,6 +44,7 @@ class TChannelLogos : public QObject {
   void Arrived(const QString& address);
 
   QAbstractItemView* view_;
+  QWidget* viewport_;
   TChannelListModel* model_;
   qlogos::LogoStore* store_;
   // Coalesces the requests of a burst of scroll events into one.

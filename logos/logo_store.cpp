@@ -67,6 +67,7 @@ QString LogoStore::DefaultFolder() {
 QString LogoStore::Key(const QString& address, int side) { return QString::number(side) + ' ' + address; }
 
 QImage LogoStore::Find(const QString& address, int side) {
+  sides_.insert(side);
   if (const Shown* shown = memory_.object(Key(address, side))) return shown->image;
   // One being fetched comes when its fetch ends.
   if (disk_ && Fetchable(QUrl(address)) && !failures_.Blocked(address, now_()) && !queue_.IsInFlight(address) &&
@@ -80,11 +81,12 @@ void LogoStore::Want(const QStringList& addresses, int side) {
   QStringList due;
   wanted_.clear();
   side_ = side;
+  sides_.insert(side);
   for (const QString& address : addresses) {
     if (!Fetchable(QUrl(address)) || failures_.Blocked(address, now)) continue;
     wanted_.insert(address);
     if (queue_.IsInFlight(address)) {
-      if (!memory_.contains(Key(address, side))) sides_[address].insert(side);
+      if (!memory_.contains(Key(address, side))) fetchSides_[address].insert(side);
       continue;
     }
     if (queue_.IsWaiting(address)) {
@@ -147,7 +149,7 @@ void LogoStore::Probed(const Probe& probe) {
 
 void LogoStore::FetchIfWanted(const QString& address, int side) {
   if (!wanted_.contains(address) || failures_.Blocked(address, now_()) || queue_.IsInFlight(address)) return;
-  sides_[address].insert(side);
+  fetchSides_[address].insert(side);
   queue_.Add(address);
   Pump();
 }
@@ -170,7 +172,7 @@ void LogoStore::Start(const QString& address) {
   request.setMaximumRedirectsAllowed(kMostRedirects);
   request.setTransferTimeout(kTransferTimeoutMs);
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quillon"));
-  sides_[address].insert(side_);
+  fetchSides_[address].insert(side_);
   ++started_;
   QNetworkReply* reply = network_->get(request);
   reply->setProperty(kAddressProperty, address);
@@ -184,8 +186,8 @@ void LogoStore::Finished(QNetworkReply* reply) {
   reply->deleteLater();
   const QString address = reply->property(kAddressProperty).toString();
   queue_.Done(address);
-  const std::set<int> sides = sides_[address];
-  sides_.erase(address);
+  const std::set<int> sides = fetchSides_[address];
+  fetchSides_.erase(address);
   const QDateTime now = now_();
   if (reply->error() != QNetworkReply::NoError) {
     // A logo fetched before stays shown; it is asked for again in a day.
@@ -222,9 +224,7 @@ void LogoStore::Finished(QNetworkReply* reply) {
 void LogoStore::Fail(const QString& address) {
   const QDateTime now = now_();
   failures_.Failed(address, now);
-  const QString suffix = ' ' + address;
-  for (const QString& key : memory_.keys())
-    if (key.endsWith(suffix)) memory_.remove(key);
+  for (int side : sides_) memory_.remove(Key(address, side));
   // What is no logo leaves the cache; the failure takes its place.
   if (disk_) RecordFailure(QUrl(address), now);
 }
@@ -257,9 +257,8 @@ void LogoStore::MarkChecked(const QString& address, const QDateTime& at) {
   if (!meta.isValid()) return;
   meta.setExpirationDate(NextCheck(meta.expirationDate(), at));
   disk_->updateMetaData(meta);
-  for (const QString& key : memory_.keys())
-    if (key.endsWith(' ' + address))
-      if (Shown* shown = memory_.object(key)) shown->nextCheck = meta.expirationDate();
+  for (int side : sides_)
+    if (Shown* shown = memory_.object(Key(address, side))) shown->nextCheck = meta.expirationDate();
 }
 
 }  // namespace qlogos

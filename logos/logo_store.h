@@ -108,7 +108,9 @@ class LogoStore : public QObject {
   // The addresses of the last Want.
   QSet<QString> wanted_;
   // The sizes wanted of each address in flight.
-  std::map<QString, std::set<int>> sides_;
+  std::map<QString, std::set<int>> fetchSides_;
+  // Every size a logo was asked for at: the keys an address can have in memory.
+  std::set<int> sides_;
   std::function<QDateTime()> now_;
   // The size the last Want asked for.
   int side_ = 16;
