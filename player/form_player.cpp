@@ -387,13 +387,7 @@ void TFormPlayer::FlagResize() {
   const int w = imgFlag_->width(), h = imgFlag_->height();
   imgFlag_->SetPicture(pic::LogoGround(imgFlag_->size(), pageTop_, pageBottom_), ImagePanel::Fill::Stretch);
   const bool channel = !channelName_.empty();
-  const bool logo = channel && !imgLogo_->Picture().isNull();
   const bool nowPlaying = radio_ && !lblNowPlaying_->Caption().isEmpty();
-  lblName_->setVisible(!channel);
-  aniOpening_->setVisible(!channel);
-  lblChannel_->setVisible(channel);
-  imgLogo_->setVisible(logo);
-  lblNowPlaying_->setVisible(nowPlaying);
 
   // A label as wide as its text, within the page's margins, centred.
   const int room = std::max(0, w - 2 * kPageMargin);
@@ -407,10 +401,17 @@ void TFormPlayer::FlagResize() {
   const int stripHeight = webBrowser_->isHidden() ? 0 : 27;
   const int area = std::max(0, h - stripHeight);
   const QWidget& named = channel ? static_cast<const QWidget&>(*lblChannel_) : *lblName_;
-  // Without its file the animation takes no room: the brand is centred alone.
+  const int texts = named.height() + (nowPlaying ? kPageGap + lblNowPlaying_->height() : 0);
+  // A logo shows where the name and title still fit below it; without its file the
+  // animation takes no room, and the brand is centred alone.
+  const bool logo = channel && !imgLogo_->Picture().isNull() && imgLogo_->height() + kPageGap + texts <= area;
   const int top = channel ? (logo ? imgLogo_->height() + kPageGap : 0) : aniOpening_->IsOpen() ? aniOpening_->height() : 0;
-  const int stack = top + named.height() + (nowPlaying ? kPageGap + lblNowPlaying_->height() : 0);
-  int y = std::max(0, (area - stack) / 2);
+  const int y = std::max(0, (area - top - texts) / 2);
+  lblName_->setVisible(!channel);
+  aniOpening_->setVisible(!channel);
+  lblChannel_->setVisible(channel);
+  imgLogo_->setVisible(logo);
+  lblNowPlaying_->setVisible(nowPlaying);
   if (channel) {
     if (logo) imgLogo_->move(Centre(w, imgLogo_->width()), y);
     lblChannel_->move(Centre(w, lblChannel_->width()), y + top);

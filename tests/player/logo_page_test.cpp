@@ -95,6 +95,14 @@ TEST_F(LogoPage, TheChannelsLogoAndNameOrTheBrandAlone) {
   EXPECT_EQ(logo->x(), (480 - 128) / 2);
   EXPECT_LT(logo->geometry().bottom(), Widget("lblChannel")->y()) << "the logo above the name";
 
+  // Too low for logo, name and title, the page keeps the name.
+  form->resize(480, 38 + 90);
+  EXPECT_FALSE(logo->isVisible());
+  EXPECT_TRUE(Widget("lblChannel")->isVisible());
+  EXPECT_GE(Widget("lblChannel")->y(), 0);
+  form->resize(480, 360);
+  EXPECT_TRUE(logo->isVisible());
+
   form->SetChannel("Without A Logo", "");
   EXPECT_FALSE(Widget("imgLogo")->isVisible());
   EXPECT_TRUE(Widget("lblChannel")->isVisible());
