@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
   qt6-base-dev libqt6opengl6-dev libgl-dev libmpv-dev libcurl4-openssl-dev libssl-dev libminizip-dev zlib1g-dev
   libexpat1-dev expat
+  # Symbols in channel names: the windows' fonts fall back to these (platform/ui/fonts.h).
+  fontconfig fonts-dejavu-core fonts-symbola fonts-noto-color-emoji
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcpp-httplib-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # The installation's checks (the desktop entry, the AppStream file), and a session

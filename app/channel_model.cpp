@@ -17,6 +17,7 @@ QVariant TChannelListModel::data(const QModelIndex& index, int role) const {
   if (!item) return {};
   const channels::Health* health = book_ ? book_->Find(item->strLocation) : nullptr;
   if (role == Qt::ForegroundRole && health && !health->alive && deadColor_.isValid()) return deadColor_;
+  if (role == Qt::DecorationRole && index.column() == channels::kName && decoration_) return decoration_(*item);
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case channels::kName:
@@ -97,6 +98,12 @@ void TChannelListModel::SetHealth(const channels::HealthBook* book, StatusFormat
 
 void TChannelListModel::HealthChanged() {
   if (!rows_.empty()) emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, channels::kColumnCount - 1));
+}
+
+void TChannelListModel::DecorationChanged(int row) {
+  if (row < 0 || row >= int(rows_.size())) return;
+  const QModelIndex name = index(row, channels::kName);
+  emit dataChanged(name, name, {Qt::DecorationRole});
 }
 
 void TChannelListModel::SetColumnImage(int column, const QIcon& image) {

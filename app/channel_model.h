@@ -2,7 +2,8 @@
 // The rows of the channel list: a table over pointers to records of the main window's
 // lists, so a refill or a sort of 200,000 channels moves pointers, not widgets. Texts
 // are made only for the rows the view draws. The status column and the grey of a dead
-// row come from the channel check's results.
+// row come from the channel check's results, the picture before a name from whoever
+// keeps the logos.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QColor>
@@ -51,6 +52,12 @@ class TChannelListModel : public QAbstractTableModel {
   // The book holds new results: every shown row is drawn again.
   void HealthChanged();
 
+  // The picture before a record's name (a logo or its placeholder); none without one.
+  using Decoration = std::function<QVariant(const tagTV_ITEM&)>;
+  void SetDecoration(Decoration decoration) { decoration_ = std::move(decoration); }
+  // The picture of a row's name changed.
+  void DecorationChanged(int row);
+
   // The header image of a column; a null icon for none.
   void SetColumnImage(int column, const QIcon& image);
   QIcon ColumnImage(int column) const;
@@ -60,6 +67,7 @@ class TChannelListModel : public QAbstractTableModel {
   std::string unknownText_;
   const channels::HealthBook* book_ = nullptr;
   StatusFormat statusFormat_;
+  Decoration decoration_;
   QColor deadColor_;
   std::array<QString, channels::kColumnCount> captions_;
   std::array<QIcon, channels::kColumnCount> images_;

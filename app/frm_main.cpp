@@ -13,13 +13,17 @@
 #include <stdexcept>
 
 #include "channels/channel_filter.h"
+#include "app/channel_logos.h"
 #include "app/channel_model.h"
 #include "app/sort_images.h"
 #include "app/window_places.h"
 #include "app/update/update.h"
 #include "lang/mlang.h"
+#include "logos/logo_store.h"
 #include "platform/core/paths.h"
+#include "platform/core/registry.h"
 #include "platform/core/text.h"
+#include "platform/ui/fonts.h"
 #include "skin/controls.h"
 
 TfrmMain* frmMain = nullptr;
@@ -85,12 +89,20 @@ TMLang::Names Messages() {
   return names;
 }
 
+// Logos are fetched unless the registry's "ShowLogos" value says "0": a user who wants no
+// request to the lists' logo servers turns them off there.
+bool LogosShown() {
+  const auto key = qreg::Key::Open(qreg::Root::LocalMachine, "SOFTWARE\\Quillon\\");
+  return !key || key->ReadString("ShowLogos") != "0";
+}
+
 }  // namespace
 
 using dlg::Bare;
 using dlg::FitToCaption;
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) {
+  qui::UseSymbolFallbacks();
   frmMain = this;
   setObjectName("frmMain");
   setWindowTitle("Quillon 2.6");
@@ -215,6 +227,10 @@ void TfrmMain::CreateChannelList(QBoxLayout* list) {
   channelModel->setHeaderData(channels::kCountry, Qt::Horizontal, "Country", Qt::EditRole);
   channelModel->setHeaderData(channels::kStatus, Qt::Horizontal, "Status", Qt::EditRole);
   lvTVList->setModel(channelModel);
+  if (LogosShown()) {
+    auto* store = new qlogos::LogoStore(qlogos::LogoStore::DefaultFolder(), this);
+    channelLogos = new TChannelLogos(lvTVList, channelModel, store);
+  }
   lvTVList->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvTVList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lvTVList->setEditTriggers(QAbstractItemView::NoEditTriggers);

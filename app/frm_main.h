@@ -31,6 +31,7 @@
 class QBoxLayout;
 class QTreeWidgetItem;
 class TChannelListModel;
+class TChannelLogos;
 class TImageList;
 class TLabel;
 class TMLang;
@@ -110,6 +111,9 @@ class TfrmMain : public QWidget {
   // one channel take this one.
   tagTV_ITEM* SelectedRecord() const;
   TChannelListModel* ChannelModel() const { return channelModel; }
+  // The logos before the channels' names; null while logos are off (the registry's
+  // "ShowLogos" value is "0").
+  TChannelLogos* ChannelLogos() const { return channelLogos; }
 
   // Favorites.
   // Stores a copy of the record among the favorites, saves them and says how it went.
@@ -383,6 +387,7 @@ class TfrmMain : public QWidget {
   // Checks the Skins menu item of the look in use: the built-in look's unless a skin
   // file's style is in use, then that file's item, if the menu lists it.
   void MarkSkinInUse();
+  TChannelLogos* channelLogos = nullptr;
   // The radio group of the Skins menu items.
   QActionGroup* skinItems = nullptr;
   std::vector<QMetaObject::Connection> handlers;

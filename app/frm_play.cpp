@@ -447,6 +447,7 @@ void TfrmPlay::PlayItem(const tagTV_ITEM* item) {
   mniGuide->setEnabled(true);
   strProgramme.clear();
   SessionStart(record->strName);
+  FormPlayer->SetChannel(record->strName, record->strText4);
   FormPlayer->StartPlay(record->strLocation);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + record->strName));
   nVolume = FormPlayer->Volume();
@@ -466,6 +467,7 @@ void TfrmPlay::PlayURL(const std::string& strAddress) {
   mniGuide->setEnabled(false);
   NoProgramme();
   SessionStart(playwin::LocationRecord(address).strName);
+  FormPlayer->SetChannel("", "");
   FormPlayer->StartPlay(address);
   frmSuiPlay->SetCaption(qtext::ToQ(strWinID + " " + MLang->GetResString("strPlaying")));
   nVolume = FormPlayer->Volume();

@@ -16,6 +16,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
 #include "platform/core/user_data.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   QIcon icon;
   for (const char* size : {"16", "32", "48", "64", "128", "256"}) icon.addFile(QString(":/icon/") + size + ".png");
   QApplication::setWindowIcon(icon);
+  qui::UseSymbolFallbacks();
   // The settings say which module each component class loads from: without a folder
   // that is the user's own, the program does not start.
   if (const std::string problem = qreg::StoreProblem(); !problem.empty()) {

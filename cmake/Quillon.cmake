@@ -80,6 +80,7 @@ function(quillon_test name)
   set(env
     QT_QPA_PLATFORM=offscreen
     QUILLON_REGISTRY_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}.work/registry
+    XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}.work/cache
     ${T_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 300)
 endfunction()

@@ -3,20 +3,25 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
 #include "lang/mlang.h"
+#include "logos/logo_store.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/browser.h"
+#include "platform/ui/fonts.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/ui/ui.h"
 #include "platform/core/stream_failure.h"
 #include "player/com_engines.h"
+#include "player/logo_page.h"
 #include "player/pictures.h"
 #include "player/widgets.h"
 #include "skin/file_theme.h"
+#include "skin/look.h"
 #include "skin/themes.h"
 
 using qplayer::ImageButton;
@@ -48,6 +53,11 @@ constexpr const char* kBrandURL = "http://www.ferrowin.com/";
 constexpr const char* kStartPage = "start.htm";
 constexpr const char* kOpeningAnimation = "playing.avi";
 constexpr int kCollapsedBarHeight = 4;
+// The logo page: the logo's largest side, the gaps between logo, name and title.
+constexpr int kPageLogoSide = 128;
+constexpr int kPageGap = 10;
+constexpr int kPageMargin = 16;
+constexpr int kRadioCheckMs = 500;
 
 ImageButton::Pictures PicturesOf(pic::Button b) {
   return {pic::ButtonPicture(b, pic::State::Normal), pic::ButtonPicture(b, pic::State::Hover),
@@ -98,6 +108,8 @@ void TFormPlayer::Handle(F&& f) {
 }
 
 TFormPlayer::TFormPlayer(std::unique_ptr<qplayer::EngineFactory> engines) : QWidget(nullptr) {
+  // The control may live in a host of its own make: the symbols of names show there too.
+  qui::UseSymbolFallbacks();
   setObjectName("FormPlayer");
   SetCaption("FormPlayer");
   resize(408, 287);
@@ -121,6 +133,7 @@ void TFormPlayer::CreateComponents(std::unique_ptr<qplayer::EngineFactory> engin
   suiFileTheme_->setObjectName("suiFileTheme");
   suiTrackVolume_->SetFileTheme(suiFileTheme_);
   pmPlayer_->SetFileTheme(suiFileTheme_);
+  ApplyPageColours(pmPlayer_->UIStyle());
 
   qplayer::PlaybackView& view = *this;
   playback_ = std::make_unique<qplayer::Playback>(std::move(engines), pnlPlayer_, view, this);
@@ -193,15 +206,30 @@ void TFormPlayer::CreateVideoArea() {
   pnlPlayer_->installEventFilter(this);
 
   imgFlag_ = new ImagePanel("imgFlag", videoArea_);
-  imgFlag_->SetPicture(pic::LogoGround(QSize(640, 480)), ImagePanel::Fill::Stretch);
   imgFlag_->installEventFilter(this);
+  imgLogo_ = new ImagePanel("imgLogo", imgFlag_);
+  imgLogo_->hide();
+  lblChannel_ = new qplayer::Label("lblChannel", imgFlag_);
+  lblChannel_->setFont(TahomaPixels(22, true));
+  lblChannel_->hide();
+  lblNowPlaying_ = new qplayer::Label("lblNowPlaying", imgFlag_);
+  lblNowPlaying_->setFont(TahomaPixels(15, false));
+  lblNowPlaying_->hide();
+  radioCheck_ = new QTimer(this);
+  radioCheck_->setInterval(kRadioCheckMs);
+  connect(radioCheck_, &QTimer::timeout, this, [this] {
+    Handle([this] {
+      if (!radio_ || playback_->Active() == kNoEngine || playback_->ClipSize().isEmpty()) return;
+      radioCheck_->stop();
+      ShowPlaying(playback_->Active());
+    });
+  });
   aniOpening_ = new qanim::Animate(imgFlag_);
   aniOpening_->setObjectName("aniOpening");
   aniOpening_->resize(140, 160);
   aniOpening_->SetStopFrame(15);
   lblName_ = new qplayer::LinkLabel("lblName", imgFlag_);
   lblName_->setFont(TahomaPixels(24, true));
-  lblName_->SetColors(pic::BrandRed(), pic::BrandRed());
   lblName_->SetCaption(kBrand);
   lblName_->SetURL(kBrandURL);
   connect(lblName_, &qplayer::LinkLabel::CaptionChanged, this, [this] { FlagResize(); });
@@ -255,7 +283,9 @@ void TFormPlayer::CreateLanguage() {
   mlang_->SetStrList(messages);
   mlang_->SetStringProperties({"Caption", "Hint"});
   mlang_->SetStringsProperties({"Tabs", "Items"});
-  mlang_->SetIgnoreControls({"pnlCtrl", "imgPalMid", "lblMsg", "imgFlag", "mniN1", "pnlPlayer", "imgbtnClose"});
+  // The channel's name and the stream's title are the list's and the server's texts.
+  mlang_->SetIgnoreControls({"pnlCtrl", "imgPalMid", "lblMsg", "imgFlag", "mniN1", "pnlPlayer", "imgbtnClose",
+                             "lblChannel", "lblNowPlaying"});
   mlang_->SetSaveFontSizeCtrls({"lblName"});
   mlang_->SetAutoCreateMode(true);
   mlang_->SetIgnoreEmptyString(true);
@@ -282,6 +312,9 @@ void TFormPlayer::ReportError(qplayer::PlayError id, const std::string& errorTex
 }
 
 void TFormPlayer::ShowTitle(const std::string& title) {
+  // The radio page shows it under the channel's name, and the host hears of it.
+  lblNowPlaying_->SetCaption(qtext::ToQ(title));
+  FlagResize();
   if (events_) events_->OnTitleChange(title);
 }
 
@@ -316,7 +349,7 @@ bool TFormPlayer::eventFilter(QObject* watched, QEvent* event) {
     CtrlResize();
   } else if (watched == pnlCtrl_ && type == QEvent::MouseMove) {
     if (pnlCtrl_->height() == kCollapsedBarHeight) ShowCtrBar(true);
-  } else if (watched == pnlPlayer_ && type == QEvent::MouseButtonDblClick) {
+  } else if ((watched == pnlPlayer_ || (watched == imgFlag_ && radio_)) && type == QEvent::MouseButtonDblClick) {
     if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Handle([this] { SetSize(kFullScreen); });
     return true;
   } else if ((watched == pnlPlayer_ || watched == imgFlag_) && type == QEvent::ContextMenu) {
@@ -359,10 +392,77 @@ void TFormPlayer::PlayerResize() {
 
 void TFormPlayer::FlagResize() {
   const int w = imgFlag_->width(), h = imgFlag_->height();
-  const int aniTop = std::max(0, (h - aniOpening_->height()) / 2 - lblName_->height());
-  aniOpening_->move(Centre(w, aniOpening_->width()), aniTop);
-  lblName_->move(Centre(w, lblName_->width()), std::max(0, aniTop + aniOpening_->height()));
+  imgFlag_->SetPicture(pic::LogoGround(imgFlag_->size(), pageTop_, pageBottom_), ImagePanel::Fill::Stretch);
+  const bool channel = !channelName_.empty();
+  const bool nowPlaying = radio_ && !lblNowPlaying_->Caption().isEmpty();
+
+  // A label as wide as its text, within the page's margins, centred.
+  const int room = std::max(0, w - 2 * kPageMargin);
+  auto fit = [&](qplayer::Label& label) {
+    const QFontMetrics m(label.font());
+    label.resize(std::min(room, m.horizontalAdvance(label.Caption()) + 2), m.height());
+  };
+  fit(*lblChannel_);
+  fit(*lblNowPlaying_);
+  // The strip covers the page's bottom: the stack is centred in what it leaves.
+  const int stripHeight = webBrowser_->isHidden() ? 0 : 27;
+  const int area = std::max(0, h - stripHeight);
+  const QWidget& named = channel ? static_cast<const QWidget&>(*lblChannel_) : *lblName_;
+  const int texts = named.height() + (nowPlaying ? kPageGap + lblNowPlaying_->height() : 0);
+  // A logo shows where the name and title still fit below it; without its file the
+  // animation takes no room, and the brand is centred alone.
+  const bool logo = channel && !imgLogo_->Picture().isNull() && imgLogo_->height() + kPageGap + texts <= area;
+  const int top = channel ? (logo ? imgLogo_->height() + kPageGap : 0) : aniOpening_->IsOpen() ? aniOpening_->height() : 0;
+  const int y = std::max(0, (area - top - texts) / 2);
+  lblName_->setVisible(!channel);
+  aniOpening_->setVisible(!channel);
+  lblChannel_->setVisible(channel);
+  imgLogo_->setVisible(logo);
+  lblNowPlaying_->setVisible(nowPlaying);
+  if (channel) {
+    if (logo) imgLogo_->move(Centre(w, imgLogo_->width()), y);
+    lblChannel_->move(Centre(w, lblChannel_->width()), y + top);
+  } else {
+    aniOpening_->move(Centre(w, aniOpening_->width()), y);
+    lblName_->move(Centre(w, lblName_->width()), y + top);
+  }
+  lblNowPlaying_->move(Centre(w, lblNowPlaying_->width()), y + top + named.height() + kPageGap);
   PlaceStrip(*imgFlag_, h - 27, 29);
+}
+
+void TFormPlayer::ApplyPageColours(int uiStyle) {
+  const qplayer::LogoPageColours colours = qplayer::LogoPageColoursOf(*suilook::Read(suiFileTheme_, uiStyle));
+  pageTop_ = colours.top;
+  pageBottom_ = colours.bottom;
+  lblName_->SetColors(colours.text, colours.text);
+  lblChannel_->SetColor(colours.text);
+  lblNowPlaying_->SetColor(colours.text);
+  FlagResize();
+}
+
+void TFormPlayer::SetChannel(const std::string& name, const std::string& logo) {
+  channelName_ = name;
+  channelLogo_ = logo;
+  lblChannel_->SetCaption(qtext::ToQ(name));
+  imgLogo_->SetPicture(QImage(), ImagePanel::Fill::None);
+  if (!name.empty() && !logo.empty()) {
+    if (!logos_) {
+      logos_ = new qlogos::LogoStore(qlogos::LogoStore::DefaultFolder(), this);
+      connect(logos_, &qlogos::LogoStore::Arrived, this, [this](const QString& address) {
+        if (address == qtext::ToQ(channelLogo_)) ShowLogo();
+      });
+    }
+    logos_->Want({qtext::ToQ(logo)}, kPageLogoSide);
+    ShowLogo();
+  }
+  FlagResize();
+}
+
+void TFormPlayer::ShowLogo() {
+  const QImage logo = logos_->Find(qtext::ToQ(channelLogo_), kPageLogoSide);
+  imgLogo_->SetPicture(logo, ImagePanel::Fill::Stretch);
+  imgLogo_->resize(logo.size());
+  FlagResize();
 }
 
 void TFormPlayer::PlaceStrip(QWidget& area, int stripTop, int stripHeight) {
@@ -444,6 +544,7 @@ void TFormPlayer::SetUIStyle(int uiStyle, const std::string& themeFile) {
   TsuiUIStyle style;
   if (ToUIStyle(uiStyle, style)) pmPlayer_->SetUIStyle(int(style));
   suiTrackVolume_->SetUIStyle(pmPlayer_->UIStyle());
+  ApplyPageColours(uiStyle);
 }
 
 // ---- size
@@ -508,6 +609,10 @@ void TFormPlayer::ShowOpening(bool opening) {
 }
 
 void TFormPlayer::ShowLogoPage() {
+  radio_ = false;
+  radioCheck_->stop();
+  lblNowPlaying_->SetCaption(QString());
+  FlagResize();
   imgFlag_->show();
   for (QWidget* w : {RealWindow(), MediaWindow()})
     if (w) w->hide();
@@ -528,7 +633,16 @@ void TFormPlayer::ShowPlaying(Engine engine) {
   imgFlag_->unsetCursor();
   QWidget* shown = Required(playback_->Window(engine));
   shown->show();
-  imgFlag_->hide();
+  // A stream without pictures keeps the page up, with what it says is playing now.
+  radio_ = playback_->ClipSize().isEmpty();
+  imgFlag_->setVisible(radio_);
+  if (radio_) {
+    imgFlag_->raise();
+    FlagResize();
+    radioCheck_->start();
+  } else {
+    radioCheck_->stop();
+  }
   for (QWidget* w : {RealWindow(), MediaWindow()})
     if (w && w != shown) w->hide();
   // A control that cannot take the focus gets its size when it is shown again.

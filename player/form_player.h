@@ -1,6 +1,8 @@
 #pragma once
 // TFormPlayer: the player control's form. It shows the video area pnlPlayer with the
-// engine windows, the logo page imgFlag over the same area while nothing plays, the
+// engine windows, the logo page imgFlag over the same area while nothing plays (the
+// channel's logo and name, or the brand without a channel, in the skin's colours) and
+// while a stream without pictures plays (with what it says is playing now), the
 // browser strip along the bottom of that area, and the control bar pnlCtrl. Its
 // Playback plays the streams; the form passes the commands on, shows what the
 // Playback tells it, and tells its host through FormPlayerEvents.
@@ -15,11 +17,15 @@
 
 #include "player/playback.h"
 
+class QTimer;
 class TMLang;
 class TsuiFileTheme;
 
 namespace qanim {
 class Animate;
+}
+namespace qlogos {
+class LogoStore;
 }
 namespace qbrowser {
 class WebBrowser;
@@ -68,6 +74,13 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   void SetUp();
 
   void StartPlay(const std::string& source) { playback_->StartPlay(source); }
+  // The channel the logo page shows: its name and its logo's address, fetched in the
+  // background; an empty name shows the brand.
+  void SetChannel(const std::string& name, const std::string& logo);
+  const std::string& ChannelName() const { return channelName_; }
+  const std::string& ChannelLogo() const { return channelLogo_; }
+  // The logo page is up over a stream without pictures.
+  bool ShowsRadioPage() const { return radio_; }
   void Stop() { playback_->Stop(); }
   void Pause() { playback_->Pause(); }
   void UnInit() { playback_->UnInit(); }
@@ -128,6 +141,9 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   void LayoutForm();
   void PlayerResize();
   void FlagResize();
+  // The logo page's colours from the look now in use.
+  void ApplyPageColours(int uiStyle);
+  void ShowLogo();
   void CtrlResize();
   void PlaceStrip(QWidget& area, int stripTop, int stripHeight);
   void HideStrip();
@@ -170,6 +186,17 @@ class TFormPlayer : public QWidget, private qplayer::PlaybackView {
   qplayer::ImagePanel* imgFlag_ = nullptr;
   qanim::Animate* aniOpening_ = nullptr;
   qplayer::LinkLabel* lblName_ = nullptr;
+  qplayer::ImagePanel* imgLogo_ = nullptr;
+  qplayer::Label* lblChannel_ = nullptr;
+  qplayer::Label* lblNowPlaying_ = nullptr;
+  QColor pageTop_, pageBottom_;
+  std::string channelName_, channelLogo_;
+  // Made with the first logo to show.
+  qlogos::LogoStore* logos_ = nullptr;
+  bool radio_ = false;
+  // While the radio page is up: whether pictures came after all (an engine may report
+  // playing before it knows the picture's size).
+  QTimer* radioCheck_ = nullptr;
   qbrowser::WebBrowser* webBrowser_ = nullptr;
   qplayer::ImagePanel* imgMask_ = nullptr;
   qplayer::ImageButton* imgbtnClose_ = nullptr;

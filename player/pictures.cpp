@@ -138,7 +138,6 @@ QColor BarLine() { return QColor(0x0b, 0x0d, 0x10); }
 QColor DisplayText() { return QColor(0x9e, 0xcb, 0xff); }
 QColor StripGround() { return QColor(0x10, 0x15, 0x1d); }
 QColor Accent() { return QColor(0x3d, 0x8b, 0xfd); }
-QColor BrandRed() { return QColor(0xff, 0x00, 0x00); }
 
 QSize ButtonSize(Button b) {
   switch (b) {
@@ -260,15 +259,12 @@ QImage PanelPicture(Panel panel) {
   return image;
 }
 
-QImage LogoGround(QSize size) {
+QImage LogoGround(QSize size, const QColor& top, const QColor& bottom) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   QPainter p(&image);
-  const QPointF centre(image.width() / 2.0, image.height() * 0.42);
-  const qreal radius = std::max(image.width(), image.height()) * 0.75;
-  QRadialGradient g(centre, radius);
-  g.setColorAt(0.0, QColor(0x22, 0x2e, 0x40));
-  g.setColorAt(0.55, QColor(0x12, 0x19, 0x24));
-  g.setColorAt(1.0, QColor(0x07, 0x0a, 0x0f));
+  QLinearGradient g(0, 0, 0, image.height());
+  g.setColorAt(0.0, top);
+  g.setColorAt(1.0, bottom);
   p.fillRect(image.rect(), g);
   return image;
 }

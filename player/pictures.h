@@ -19,14 +19,13 @@ enum class Panel { DisplayLeft, DisplayMiddle, DisplayRight, VolumeGround };
 QSize PanelSize(Panel panel);
 QImage PanelPicture(Panel panel);
 
-// The logo page's ground, drawn at the page's size.
-QImage LogoGround(QSize size);
+// The logo page's ground, drawn at the page's size: top shading into bottom.
+QImage LogoGround(QSize size, const QColor& top, const QColor& bottom);
 
 // Colours the widgets paint with, so the pictures and the widgets agree.
 QColor BarLine();          // the line between the video area and the bar
 QColor DisplayText();      // status text on the display
 QColor StripGround();      // browser strip
 QColor Accent();           // volume level, play button
-QColor BrandRed();         // brand link
 
 }  // namespace qplayer::pictures

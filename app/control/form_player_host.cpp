@@ -172,6 +172,11 @@ std::string TFormPlayer::AppURL() const { return Bound().Get(corvane::kDispAppUR
 
 void TFormPlayer::SetAppURL(const std::string& strURL) { Bound().Put(corvane::kDispAppURL, qcom::Variant::Text(strURL)); }
 
+void TFormPlayer::SetChannel(const std::string& strName, const std::string& strLogo) {
+  Bound().Put(corvane::kDispChannelName, qcom::Variant::Text(strName));
+  Bound().Put(corvane::kDispChannelLogo, qcom::Variant::Text(strLogo));
+}
+
 void TFormPlayer::Deliver(DISPID id, const qcom::DispArgs& args) {
   if (id >= kFirstStandardEvent && id <= kLastStandardEvent) {
     emit StandardEvent(id);

@@ -112,6 +112,8 @@ class TFormPlayer : public QWidget {
   void SetAppName(const std::string& strName);
   std::string AppURL() const;
   void SetAppURL(const std::string& strURL);
+  // The channel the control's logo page shows: its name ("" for the brand) and logo.
+  void SetChannel(const std::string& strName, const std::string& strLogo);
 
   // Handler properties, one per slot; an empty function leaves the slot unbound.
   const TNotifyEvent& OnActivate() const { return Slot<TNotifyEvent>(kOnActivate); }

@@ -89,6 +89,8 @@ enum FormPlayerDispId : DISPID {
   kDispShowCtrlBar = 29,
   kDispLangFileName = 31,
   kDispAppURL = 32,
+  kDispChannelName = 33,
+  kDispChannelLogo = 34,
 };
 
 // Dispids of IFormPlayerEvents, with their arguments in declaration order.
@@ -178,4 +180,9 @@ struct IFormPlayer : IDispatch {
   virtual HRESULT put_AppName(BSTR Value) = 0;
   virtual HRESULT get_AppURL(BSTR* Value) = 0;
   virtual HRESULT put_AppURL(BSTR Value) = 0;
+  // The channel the logo page shows: its name ("" for the brand) and its logo's address.
+  virtual HRESULT get_ChannelName(BSTR* Value) = 0;
+  virtual HRESULT put_ChannelName(BSTR Value) = 0;
+  virtual HRESULT get_ChannelLogo(BSTR* Value) = 0;
+  virtual HRESULT put_ChannelLogo(BSTR Value) = 0;
 };

@@ -321,6 +321,11 @@ void FormPlayer::SetAppURL(const std::string& url) {
   Form().BrandLink().SetURL(qtext::ToQ(url));
 }
 
+std::string FormPlayer::ChannelName() const { return Form().ChannelName(); }
+void FormPlayer::SetChannelName(const std::string& name) { Form().SetChannel(name, Form().ChannelLogo()); }
+std::string FormPlayer::ChannelLogo() const { return Form().ChannelLogo(); }
+void FormPlayer::SetChannelLogo(const std::string& logo) { Form().SetChannel(Form().ChannelName(), logo); }
+
 // ---- the vtable
 
 HRESULT FormPlayer::get_Visible(VARIANT_BOOL* v) { return Out(v, [&] { return VBool(Visible()); }); }
@@ -392,6 +397,10 @@ HRESULT FormPlayer::get_AppName(BSTR* v) { return Out(v, [&] { return qcom::Bstr
 HRESULT FormPlayer::put_AppName(BSTR v) { return Run([&] { SetAppName(qcom::TextFromBstr(v)); }); }
 HRESULT FormPlayer::get_AppURL(BSTR* v) { return Out(v, [&] { return qcom::BstrFromText(AppURL()); }); }
 HRESULT FormPlayer::put_AppURL(BSTR v) { return Run([&] { SetAppURL(qcom::TextFromBstr(v)); }); }
+HRESULT FormPlayer::get_ChannelName(BSTR* v) { return Out(v, [&] { return qcom::BstrFromText(ChannelName()); }); }
+HRESULT FormPlayer::put_ChannelName(BSTR v) { return Run([&] { SetChannelName(qcom::TextFromBstr(v)); }); }
+HRESULT FormPlayer::get_ChannelLogo(BSTR* v) { return Out(v, [&] { return qcom::BstrFromText(ChannelLogo()); }); }
+HRESULT FormPlayer::put_ChannelLogo(BSTR v) { return Run([&] { SetChannelLogo(qcom::TextFromBstr(v)); }); }
 
 // ---- IDispatch: standard members first, then the custom ones, in slot order
 
@@ -471,6 +480,10 @@ std::span<const qcom::Member<FormPlayer>> FormPlayer::Members() {
       {"AppName", kDispAppName, kPut, 1, &PutText<&FormPlayer::SetAppName>},
       {"AppURL", kDispAppURL, kGet, 0, &GetText<&FormPlayer::AppURL>},
       {"AppURL", kDispAppURL, kPut, 1, &PutText<&FormPlayer::SetAppURL>},
+      {"ChannelName", kDispChannelName, kGet, 0, &GetText<&FormPlayer::ChannelName>},
+      {"ChannelName", kDispChannelName, kPut, 1, &PutText<&FormPlayer::SetChannelName>},
+      {"ChannelLogo", kDispChannelLogo, kGet, 0, &GetText<&FormPlayer::ChannelLogo>},
+      {"ChannelLogo", kDispChannelLogo, kPut, 1, &PutText<&FormPlayer::SetChannelLogo>},
   };
   return kMembers;
 }

@@ -92,6 +92,10 @@ class FormPlayer final : public qcom::Control<FormPlayer, IFormPlayer>, private 
   HRESULT put_AppName(BSTR Value) override;
   HRESULT get_AppURL(BSTR* Value) override;
   HRESULT put_AppURL(BSTR Value) override;
+  HRESULT get_ChannelName(BSTR* Value) override;
+  HRESULT put_ChannelName(BSTR Value) override;
+  HRESULT get_ChannelLogo(BSTR* Value) override;
+  HRESULT put_ChannelLogo(BSTR Value) override;
 
  protected:
   // The stored initial state: Width, Height, Cursor, ActiveControl, AxBorderStyle,
@@ -170,6 +174,10 @@ class FormPlayer final : public qcom::Control<FormPlayer, IFormPlayer>, private 
   void SetAppName(const std::string& name);
   std::string AppURL() const { return appURL_; }
   void SetAppURL(const std::string& url);
+  std::string ChannelName() const;
+  void SetChannelName(const std::string& name);
+  std::string ChannelLogo() const;
+  void SetChannelLogo(const std::string& logo);
 
   // The first steps of a language file: load and translate, post the brand's
   // caption, take the brand's link from the file.

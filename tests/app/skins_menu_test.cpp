@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "app/channel_logos.h"
 #include "app/frm_open.h"
 #include "app/frm_play.h"
 #include "library/list_mag.h"
@@ -19,6 +20,7 @@
 #include "skin/theme_file_writer.h"
 #include "skin/theme_manager.h"
 #include "tests/app/player_fixture.h"
+#include "tests/logos/cached_logos.h"
 
 namespace {
 
@@ -299,6 +301,17 @@ class LookScreenshots : public SkinsMenuTest {
     SkinsMenuTest::SetUp();
     std::string text = TestDir::Read(std::string(QUILLON_TEST_DATA_DIR) + "/../../data/channels.txt");
     ASSERT_NE(text, "<missing>");
+    // Logos for two channels of three, already in the cache; the third keeps its
+    // placeholder.
+    const QColor colours[] = {QColor(0xd0, 0x30, 0x30), QColor(0x20, 0x70, 0xc0), QColor(0x30, 0x90, 0x50)};
+    QStringList lines = QString::fromStdString(text).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      if (i % 3 == 0 || !lines[i].contains(",,,\"")) continue;
+      const QString logo = QString("http://logos.example/%1.png").arg(i);
+      lines[i].replace(lines[i].indexOf(",,,\""), 4, ",," + logo + ",\"");
+      logotest::CacheLogo(logo, colours[i % 3], 120 + 40 * (i % 2), 120);
+    }
+    text = lines.join('\n').toStdString();
     ScrambleBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
     TestDir::Write(LibPath("libs/tv.lib"), text);
     // The shipped skins, as the build lays them beside the program.
@@ -306,6 +319,16 @@ class LookScreenshots : public SkinsMenuTest {
     for (const QString& skin : QDir(QString(QUILLON_BUILD_BIN_DIR) + "/skins").entryList({"*.sui"}))
       QFile::copy(QString(QUILLON_BUILD_BIN_DIR) + "/skins/" + skin, qtext::ToQ(SkinsDir()) + skin);
     QDir().mkpath(QUILLON_SCREENSHOT_DIR);
+  }
+
+  // The rows of the list that show a logo, not the placeholder.
+  int LogosShown() const {
+    int shown = 0;
+    TChannelListModel& model = *window->ChannelModel();
+    for (int row = 0; row < model.rowCount(); ++row)
+      shown += model.index(row, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
+               TChannelLogos::Placeholder().cacheKey();
+    return shown;
   }
 
   static QImage Shoot(QWidget& w, const QString& name) {
@@ -322,6 +345,9 @@ class LookScreenshots : public SkinsMenuTest {
     window->resize(640, 420);
     SelectNode(Group("Germany"));
     SelectRow(1);
+    // The logos come from the disk cache, decoded off the window's thread.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogosShown() == 2; }, 5000)) << look.toStdString();
     const QImage main = Shoot(*window, "look-" + look + "-main.png");
     TfrmPlay play(nullptr);
     play.strWinID = "[Window 1]";

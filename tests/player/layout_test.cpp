@@ -87,17 +87,20 @@ TEST_F(Layout, ControlBarPacksBothEndsAndStretchesTheDisplay) {
 }
 
 TEST_F(Layout, VideoAreaAndLogoPageFillTheFormAboveTheBar) {
+  ShipBesideExe("playing.avi");
   MakeForm();
   EXPECT_EQ(Geometry(Widget("pnlCtrl")), QRect(0, 287 - 38, 408, 38));
   const QRect area = Widget("pnlPlayer")->geometry();
   EXPECT_EQ(area.size(), QSize(408, 287 - 38));
   EXPECT_EQ(Widget("imgFlag")->geometry(), area);
 
-  // Logo page: the animation over the brand, both centred; the strip along the bottom.
+  // Logo page: the animation over the brand, both centred in what the strip along the
+  // bottom leaves.
   QWidget* ani = Widget("aniOpening");
   QWidget* name = Widget("lblName");
   EXPECT_EQ(ani->x(), (408 - 140) / 2);
-  EXPECT_EQ(ani->y(), (249 - 160) / 2 - name->height());
+  const int strip = Widget("WebBrowser")->isVisible() ? 27 : 0;
+  EXPECT_EQ(ani->y(), (249 - strip - 160 - name->height()) / 2);
   EXPECT_EQ(name->x(), (408 - name->width()) / 2);
   EXPECT_EQ(name->y(), ani->y() + 160);
   EXPECT_EQ(Geometry(Widget("WebBrowser")), QRect(-2, 249 - 27, 412, 29));

@@ -296,11 +296,19 @@ struct RealServers::State {
          << "  access_log " << dir << "/access.log;\n";
     for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
       conf << "  " << temp << "_temp_path " << dir << "/" << temp << ";\n";
-    conf << "  types { video/mp4 mp4; application/vnd.rn-realmedia rm; application/vnd.apple.mpegurl m3u8; "
+    conf << "  types { image/png png; text/html html; video/mp4 mp4; application/vnd.rn-realmedia rm; application/vnd.apple.mpegurl m3u8; "
             "video/mp2t ts; }\n"
          << "  default_type application/octet-stream;\n"
+         << "  log_format logos '$server_addr $msec $request_time $status $request_uri';\n"
          << "  server {\n"
          << "    listen 127.0.0.1:" << port << ";\n"
+         << "    listen 127.0.0.2:" << port << ";\n"
+         << "    listen 127.0.0.3:" << port << ";\n"
+         << "    location /logos/ { expires 1h; access_log " << dir << "/logos.log logos; }\n"
+         << "    location = /logos/moved.png { access_log " << dir << "/logos.log logos; return 302 /logos/" << kMovedLogo
+         << "; }\n"
+         << "    location /slow/ { alias " << www << "/logos/; limit_rate 2k; access_log " << dir
+         << "/logos.log logos; }\n"
          << "    root " << www << ";\n"
          << "    location /live/ { add_header Cache-Control no-cache; }\n"
          << "    location /agent/ { if ($http_user_agent != \"" << kGuardAgent << "\") { return 403; } }\n"
@@ -458,6 +466,26 @@ RealServers::RealServers() : state_(std::make_unique<State>()) {}
 RealServers::~RealServers() {
   state_->launcher.Run([this] { state_->StopAll(); });
   if (state_->refusing_socket >= 0) close(state_->refusing_socket);
+}
+
+std::string RealServers::Logos(const std::string& path) {
+  state_->Do([&] { state_->Start("nginx", [&] { state_->StartWeb(); }); });
+  return Loopback(state_->web_port, path);
+}
+
+std::string RealServers::LogoFolder() {
+  std::string folder;
+  state_->Do([&] { folder = state_->Folder("www/logos"); });
+  return folder;
+}
+
+std::string RealServers::LogoLog() {
+  std::string text;
+  state_->Do([&] {
+    const std::string log = state_->Folder("nginx", true) + "/logos.log";
+    if (std::filesystem::exists(log)) text = ReadFile(log);
+  });
+  return text;
 }
 
 std::string RealServers::Http(const std::string& path) {

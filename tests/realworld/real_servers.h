@@ -43,6 +43,19 @@ class RealServers {
   // The live encoder starts with the first call; a path under /live/ also waits until the
   // playlist lists two segments, unless a restart's gap is running.
   std::string Http(const std::string& path);
+
+  // Logos: "http://127.0.0.1:<port>" + path, served by the same nginx (without the live
+  // encoder) from LogoFolder(), which the test fills:
+  //   /logos/NAME    the file, with nginx's ETag and Last-Modified and "expires 1h"
+  //   /logos/moved.png  302 to /logos/<kMovedLogo>
+  //   /slow/NAME     the same file at 2 KB/s, to hold fetches open
+  // nginx also listens on 127.0.0.2 and 127.0.0.3 at the same port: other hosts.
+  // LogoLog() is the access log of those paths, a line a request:
+  // "<address> <end, s since 1970> <duration, s> <status> <path>".
+  static constexpr const char* kMovedLogo = "red.png";
+  std::string Logos(const std::string& path);
+  std::string LogoFolder();
+  std::string LogoLog();
   // The live encoder stops now and the playlist stays as it was: stale, with no end tag.
   // `gap` later a new encoder continues the list after an EXT-X-DISCONTINUITY tag.
   void RestartLiveSource(std::chrono::milliseconds gap);

@@ -128,6 +128,10 @@ class FakePlayer : public qcom::Control<FakePlayer, IFormPlayer> {
   HRESULT put_AppName(BSTR) override { return Logged("vtable put_AppName"); }
   HRESULT get_AppURL(BSTR*) override { return Logged("vtable get_AppURL"); }
   HRESULT put_AppURL(BSTR) override { return Logged("vtable put_AppURL"); }
+  HRESULT get_ChannelName(BSTR*) override { return Logged("vtable get_ChannelName"); }
+  HRESULT put_ChannelName(BSTR) override { return Logged("vtable put_ChannelName"); }
+  HRESULT get_ChannelLogo(BSTR*) override { return Logged("vtable get_ChannelLogo"); }
+  HRESULT put_ChannelLogo(BSTR) override { return Logged("vtable put_ChannelLogo"); }
 
   LONG volume = 50;
   bool ctrlBar = true;
