@@ -120,6 +120,7 @@ TEST_F(LogoPage, ARadioStreamKeepsThePageWithTheTitleItPlaysNow) {
   EXPECT_TRUE(Widget("imgFlag")->isVisible()) << "no pictures: the page stays";
   EXPECT_FALSE(Widget("lblNowPlaying")->isVisible()) << "no title yet";
   for (const std::string title : {"Kammerton - A 440", "Second Song \xe2\x93\x88"}) {
+    engines.media->title = title;
     engines.media->StatusText(title);
     EXPECT_EQ(Label("lblNowPlaying").Caption().toStdString(), title);
     EXPECT_TRUE(Widget("lblNowPlaying")->isVisible());
