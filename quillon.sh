@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quillon's one entry point: `run` builds and starts the program from the build tree,
 # `test` builds and runs every test. Both install the Debian packages they need first.
 set -euo pipefail

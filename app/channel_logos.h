@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logos of the channel list: when a paint of the view shows other rows (a scroll, a
 // resize, a refill) it asks the logo store for the rows shown and a few either side (those about to show), gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of the channel list: a table over pointers to records of the main window's
 // lists, so a refill or a sort of 200,000 channels moves pointers, not widgets. Texts

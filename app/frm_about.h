@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmAbout: the About dialog. It names the program and its version, carries the
 // maker's notice and a link to the maker's web site, and closes with "&Close" (Enter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmCheck: the Check Channels dialog. It plays the given channels headless through
 // `quillon-lists check --codes`, run as a child process from the executable's folder, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmGuide: a channel's programmes from now to the end of its guide, grouped by day:
 // time, title and category in a list, and the description of the selected programme

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmGuides: the Programme Guide dialog. It lists the guides the program loads (the
 // addresses of libs/guides.txt, those of imported playlists among them), with when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmImport: the Import Playlist dialog. The user types the address of an M3U
 // playlist or browses to a playlist file, and the dialog reads it and merges it into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmMain: the main window. It owns the four channel lists, shows them in the group
 // tree and the channel list, and keeps the favorites. Its work is split by topic:

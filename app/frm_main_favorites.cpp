@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding a channel to the favorites, from the channel list or from a player window.
 
 #include "app/frm_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programme guides: fetched anew at start-up on a thread of their own when their
 // index is missing or old, read for the selected channel into the status bar, listed
 // in the Programme Guide dialog, and shown a channel at a time in the Guide window.

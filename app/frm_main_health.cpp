@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel check: which channels it checks, where its results go, and the removal
 // of channels that are surely gone. The rules live in channels/channel_health.h.
 #include <QItemSelectionModel>

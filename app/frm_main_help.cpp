@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File and Help commands: open a typed location in window 1, exit, the maker's
 // web pages, the About dialog and the live update.
 #include "app/frm_about.h"

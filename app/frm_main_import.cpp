@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing an M3U playlist into the main library: the Import dialog reads it and
 // saves the merged library on its thread; the window takes it and shows the new
 // countries.

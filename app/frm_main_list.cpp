@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group tree and the channel list: which records a node shows, and their order.
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching the main library from the filter bar, and the search box's history.
 #include <QLineEdit>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's look: its theme manager and theme file component, the skin stored
 // in the registry, and the Skins menu built from the theme files in skins/.
 #include <QActionGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five player-window slots and the channel commands: play the selected channel in
 // a slot, stop one slot or all, delete a channel from its list, keep the recent list.
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmOpen: the Open dialog. The user types or browses to a location (an internet
 // address or a file) and confirms it; the dialog offers the last ten confirmed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrmPlay: a player window. It hosts one player control (FormPlayer) above its own
 // control bar, follows the control's reports (status text, the size the video needs,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TGuideRefresh: fetches programme guides anew on a thread of its own, one after the
 // other, from the web (the import's HTTP client) or from a file, handing the bytes to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GuideShelf: the programme guides the program knows (libs/guides.txt) with their
 // indexes opened, and what they say about a list channel at a time. No widgets: the

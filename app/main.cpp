@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zunder: creates the application and its main window, and runs until the window closes.
 #include <QApplication>
 #include <QIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a player window shows to media keys and desktop media controls (MPRIS 2), apart
 // from the bus: its playback status, volume and the track's metadata, and which of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A player window on the session bus as an MPRIS 2 player: the bus name of its
 // session (org.mpris.MediaPlayer2.quillon.window<slot>) on a connection of its own,

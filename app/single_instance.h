@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running program per user and settings folder. The first start listens on a
 // local socket named after the registry folder (so each test's installation, with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where windows go: a player window's cascade by its slot, a place pulled back onto
 // the screens there are, a window brought to the front, and the places the windows keep in the registry beside the

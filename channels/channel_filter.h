@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which records of a list a tree node shows: its country group, then the bandwidth
 // chosen in the filter bar.

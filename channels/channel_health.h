@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the channel check found, without a widget: a result per location, read from the
 // lines of `quillon-lists check --codes`, kept in libs/health.txt; the short status a row

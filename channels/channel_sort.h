@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order of the channel list: the number in a bitrate text, the byte comparison of
 // names and countries, and the comparison of two rows by one column.

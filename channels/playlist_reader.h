@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TPlaylistReader: reads an M3U playlist from a file or a web address on a thread of
 // its own, parsing the bytes as they come, so a large list or a slow server never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Searching the main library into the search result list, and the history of the last
 // ten search texts, kept in the registry as "Search0" (the latest) to "Search9".

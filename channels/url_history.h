@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history of the Open dialog: the last ten confirmed locations, most recent first,
 // kept in the registry as URL0 (most recent) to URL9 under HKEY_LOCAL_MACHINE.

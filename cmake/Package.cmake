@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The license beside the program, and the Debian package: `cpack --config
 # build/CPackConfig.cmake` in the build folder makes quillon_<version>_<arch>.deb.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/quillon)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a fuzz target's corpus without libFuzzer: every file of the folders given,
 // once, through the target. A check that fails inside the target ends the process, so
 // every change runs every input that once found a fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which guide channel a list channel is: the one whose id is the channel's guide id
 // (strText3, from tvg-id), failing that the one with a display name of the same key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The programme guide's engine, without windows. A guide (XMLTV, plain or gzip, from a
 // file or a download) is read once into an index file, and the program then opens the

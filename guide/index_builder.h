@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds a guide's index file (see guide_index.h) from the guide's bytes. Memory stays
 // near the size of the index being made: texts are pooled once each as they come, the

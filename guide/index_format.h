@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The index file's layout, shared by its writer and its reader. Numbers are stored as
 // the machine holds them (little-endian); each section starts at a multiple of 8:

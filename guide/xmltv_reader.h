@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The XMLTV reader: takes a guide's bytes as they come (from a file or a download,
 // plain or gzip-compressed, told apart by the bytes themselves) and hands over each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // XMLTV times: "YYYYMMDDhhmmss" or its first digits only ("YYYYMMDDhhmm", "YYYYMMDD"),
 // optionally followed by an offset "+hhmm" / "-hhmm" (usually after a space). Without

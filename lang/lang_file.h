@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A language file as the language components read it: parsed once, and again only when
 // the file on disk changes (another file, size or modification time), and shared by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TMLang: the language component of a window. It looks messages up in the window's
 // defaults (StrList) and in the language file, an INI file with one section per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The translation pass over a window: the owner's font, texts and lists, then every
 // component's font, texts, lists, columns, items, nodes and sections, each through the

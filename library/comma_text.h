@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The comma text of a record line: how a line splits into fields and how fields join.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Country names of the playlists' two-letter codes, as the channel library groups them.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One channel list file in memory: its records in file order, its header line and,
 // for a grouped list, the sorted group names the tree is built from.

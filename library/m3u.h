@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // M3U / M3U8 playlists as channel records, and their merge into a channel list.
 //

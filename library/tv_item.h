@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One channel: the nine columns of a record line, in file order.
 #include <cstdint>

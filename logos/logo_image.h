@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A logo's bytes to a picture: read only by Qt's image readers, refused from the header
 // when it is larger than kMostSide on a side, and decoded straight to the size shown.

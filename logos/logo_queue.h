@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order and limits of logo fetches, apart from the network: the addresses waiting
 // (only those the list shows now, in the order given), those in flight, at most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a logo address may be, how long a logo stays fresh and when a failed one is
 // tried again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LogoStore: channel logos fetched in the background with Qt Network, kept on disk in a
 // QNetworkDiskCache (at most kMostDiskBytes, the oldest evicted first) and, scaled to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The live update's HTTP client: one plain GET whose body goes to a file, behaving as
 // the client the update descriptions were made for: HTTP/1.1, no proxy whatever the

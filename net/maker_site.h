@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The maker's web site: the one place that names it. Every address of the maker's
 // pages is the site followed by one of the paths here.

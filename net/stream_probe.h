@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks a server why a stream did not open, the way the player asked: the same address
 // and request headers. The media engine only says that loading failed; the answer

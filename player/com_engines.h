@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The media engines installed on the machine: the RealPlayer and Windows Media Player
 // engine modules of the system directory, each created by its class id through the

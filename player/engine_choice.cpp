@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/engine_choice.h"
 
 #include "platform/core/location_policy.h"

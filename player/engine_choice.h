@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which engine a location belongs to: Real media goes to the RealPlayer engine,
 // everything else to the Windows Media Player engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two media engines as the player control uses them, each in its own terms: the
 // operations the control calls, and the events it listens to. An engine lives in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TFormPlayer: the player control's form. It shows the video area pnlPlayer with the
 // engine windows, the logo page imgFlag over the same area while nothing plays (the

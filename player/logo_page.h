@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logo page's colours, taken from the skin: a ground from the window's colour,
 // shaded a little towards the bottom, and the controls' text colour on it, or black or

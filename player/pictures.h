@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the control bar, the logo page and the browser strip, drawn by code
 // to the sizes the control's layout is built on. A button has one picture per state.

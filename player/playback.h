@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Playback: plays one stream at a time over the RealPlayer and Windows Media Player
 // engines, chosen by the location. It makes the engines, keeps the play state, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player control's own components: image buttons and image panels that show their
 // pictures, the status and brand labels, the volume bar and the popup menu with its

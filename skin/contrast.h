@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readable text on a skin's colours: WCAG 2's relative luminance and contrast ratio,
 // and the choice of a text colour that reaches kReadable.

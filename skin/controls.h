@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls the windows are built from. The skinned ones (Tsui...) publish UIStyle
 // and FileTheme, which a theme manager writes by name, and draw from the theme items

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The theme file component of a window: loads one skin file and answers item lookups
 // from it, and the rule by which a skinned control picks its source of items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The skinned window frame: it covers its window's client area and draws the window's
 // own title bar with its buttons, its borders and round corners.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a skinned control draws with: the theme items of its source (a theme file
 // component with a theme loaded, else a built-in style, as UsingFileTheme chooses),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/menu_theme.h"
 
 #include "skin/file_theme.h"

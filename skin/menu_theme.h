@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a skinned pop-up menu or menu bar takes from its style and theme file: its
 // measures and its six colours. The menu widgets hold one and draw from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every skinned control shares: its UIStyle and FileTheme, and the published
 // properties through which a theme manager and the translation pass reach it.

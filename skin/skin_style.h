@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qt style of a skinned control: Fusion with the control's theme items drawn in
 // place of its buttons, check marks, scroll bars, combo box buttons, frames, list

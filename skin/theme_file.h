@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Theme (skin) files: a flat container of named entries of four kinds (embedded files,
 // integers, booleans, strings) after a 24-byte header, chained record by record.

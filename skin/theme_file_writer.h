@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lays a theme file out: header, then the embedded files, strings, integers and
 // booleans, each kind in the order added, then the terminating record. Only the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The theme manager of a window: hands one UI style and one theme file component to a
 // list of the window's skinned components, found by name. Components publish the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The UI styles and the 48 theme items every skinned control takes its look from, with
 // the values of the five built-in styles. Colours are Windows colour values:

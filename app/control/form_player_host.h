@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TFormPlayer: the program's host of one Corvane player control. The widget stands
 // where the control shows in its window; the control itself lives in corvane.so and

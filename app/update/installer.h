@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Installs an update archive so that the program survives a crash at any moment.
 // The archive is first unpacked into a staging folder in the installation's work

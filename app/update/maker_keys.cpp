@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker's public keys. To roll a key over, a release carries the new key beside the
 // old one; once every installation has that release, the maker signs with the new key
 // only, and a later release drops the old one. `quillon-sign keygen` prints a new key.

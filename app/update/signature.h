@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The maker's signatures over the live update's files. Every description and archive
 // has a detached Ed25519 signature at its address with ".sig" appended; the program

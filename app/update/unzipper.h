@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CUnzipper: a small layer over minizip's unzip reader that writes the entries of a
 // zip archive below a folder, in archive order, one 2048-byte chunk at a time.

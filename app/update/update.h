@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TUpdate: the live-update thread. It fetches the update description named beside the
 // executable, installs every item whose version is newer than the one recorded there,

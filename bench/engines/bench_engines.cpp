@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from play to the playing state on both engines, for a local file and for the
 // same file over loopback HTTP, beside a bare libmpv handle loading the same source
 // in the same run with the same video path (software render context); the resident

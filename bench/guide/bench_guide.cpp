@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programme guide's engine on a guide shaped like a big provider's (5,000 channels
 // over 7 days, about 900,000 programmes, about 275 MB), each figure beside a baseline
 // measured in the same run:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's thread while a big guide (5,000 channels over 7 days, about 275 MB) is
 // loaded anew in the background, as at start-up: the refresh reads and indexes it on
 // its own thread, then the main window's shelf opens the new index on the window's

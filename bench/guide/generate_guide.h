@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Large XMLTV guides with the shape of a big provider's: channels with one to three
 // display names and an icon, then each channel's programmes over the days in time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-genguide OUT.xml [CHANNELS [DAYS]]: writes a guide for trying quillon-epg index.
 #include <cstdio>
 #include <cstdlib>

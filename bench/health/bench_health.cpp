@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `quillon-lists check` over 1,000 channels on loopback with its default limits (8 at
 // once, 2 per host, 10 s time-out): 900 play a short MPEG-TS clip from an HTTP server,
 // 100 connect to a port that never answers. The channels spread over 100 addresses of

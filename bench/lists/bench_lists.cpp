@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and searching a 100,000-channel library, each beside its baseline measured
 // in the same run: reading and unscrambling the same bytes (Load), and one lower-case
 // substring scan over the names (Search).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Searching a 200,000-channel library for a text that a tenth of its names hold, each
 // figure beside the baseline measured in the same run: one lower-case substring scan
 // over the names and seventh columns, which is the least a search must do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Large, realistic channel libraries for benchmarks: about 200 countries, channel names
 // of several words, stream locations of the usual schemes and bitrate texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-genlib OUT.lib [COUNT]: writes a large generated library for start-up checks.
 #include <cstdlib>
 #include <iostream>

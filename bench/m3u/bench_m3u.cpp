@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a 200,000-entry playlist into the main library (read the playlist, parse
 // it, merge it, save tv.lib), beside its baseline measured in the same run: loading
 // the tv.lib that import wrote, as every start of the program does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-genm3u COUNT OUT.m3u: writes a playlist for trying quillon-lists import-m3u.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/m3u/generate_playlist.h"
 
 #include <iterator>

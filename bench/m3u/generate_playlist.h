@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Large playlists as users download them: #EXTINF lines with tvg-id, tvg-name,
 // tvg-logo, tvg-country (sometimes several codes) and group-title, an occasional

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel list's logos, each figure beside its baseline measured in the same run,
 // over a 100,000-channel library whose group "Bench Group" holds 10,000 channels, each
 // with a logo of its own already in the disk cache:

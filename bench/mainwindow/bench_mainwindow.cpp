@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over a 100,000-channel library whose group "Bench Group" holds
 // 10,000 channels, each figure beside its baseline measured in the same run:
 //  - a refill of the channel list for that group, sorted by each column, beside copying

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Player windows through the real player control and engines, with the main window
 // in place, each figure beside its baseline measured in the same run:
 //  - five windows playing five 640 x 360 test streams for 30 s: the process's CPU

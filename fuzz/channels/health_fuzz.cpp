@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the readers of the channel check's results: the health file
 // as a user's disk may hold it, and the checker's lines as a child process may print
 // them. What the book reads, it writes back so that it reads the same again.

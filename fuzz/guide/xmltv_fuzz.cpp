@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the XMLTV reader, plain and through gzip cut at any point,
 // and builds an index of them. However the bytes are cut into pieces, the reader must
 // hand over the same channels and programmes and fail the same way as from the whole;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the comma text rules: lines and fields must stay inside the
 // text, the copying and the viewing splitters must agree, and the fields of a line
 // joined by the writer must split back into the same fields.

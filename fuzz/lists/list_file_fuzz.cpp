@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the list file reader. The first byte picks the list's
 // settings (scrambled or plain, grouped or not) so the fuzzer also reaches the line
 // rules directly. A loaded list must keep the group invariant, and saving it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the M3U playlist parser, as a download delivers them: in
 // pieces whose sizes the first bytes choose. However the bytes are cut, the parser
 // must find the same entries and leave out the same ones as from the whole text, and

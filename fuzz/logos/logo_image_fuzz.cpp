@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the logo decode, as a logo server may answer: it must refuse
 // or give a picture within the side asked for, never read outside the bytes, loop or
 // allocate more than a logo of the largest size allowed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary files to the profile routines. The input is a small script followed
 // by the file's bytes: two lookups and one write. Whatever the file holds, a write must
 // be read back as written and must leave every other key's value as it was.

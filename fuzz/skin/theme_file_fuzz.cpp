@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the theme file reader and looks every entry up again: the
 // reader must reject or stop, never read outside the bytes, loop or over-allocate.
 #include <cstddef>

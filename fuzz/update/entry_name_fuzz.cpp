@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary entry names to the live update's name check. A name it lets through
 // must land below the installation folder once the path is resolved the way the file
 // system resolves it, whatever dots, slashes and bytes it holds.

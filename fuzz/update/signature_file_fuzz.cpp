@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the reader of the update's signature files, as a server in
 // the way of the maker's site could send them. A file the reader accepts has the one
 // size and is written back byte for byte; none signs the bytes it came in with for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // BSTR: UTF-16 text preceded by its length in bytes (a 32-bit count) and followed by a
 // 0 character. The pointer points at the first character, so a BSTR is also a

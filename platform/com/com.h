@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The component runtime in one include. See object.h (reference counting),
 // dispatch.h (member tables), connection.h (events), server.h (module entry points

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control side of hosting: qcom::Control<T, Itf> is everything a control module
 // needs beyond its own members. It implements IOleObject, IOleInPlaceObject,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Class and interface ids. The text form is always the braced one,
 // {18E6ED0D-08D1-4ED5-8771-E72B4E6EFFD8}; it is written in upper case, which is also

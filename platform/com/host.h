@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host side of hosting: qcom::ControlHost creates one registered control by
 // class id, sites it, hands it its stored initial state, connects its events and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Result codes and their system texts, as a host shows them in a message box.
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interfaces of the component runtime. Each declares its id (kIid) and its base
 // (Base), which the QueryInterface of qcom::Object walks. Layouts are this system's

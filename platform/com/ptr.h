@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ComPtr<I>: holds one counted reference to an interface (or to an object class).
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Creating objects by class id. HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32 names
 // the module; it is loaded once and kept until CoFreeUnusedLibraries finds that its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control's stored initial state travels as an IStream of "Name=Value" lines
 // (a '\' or a line break inside a value is written \\ or \n). The host writes it from

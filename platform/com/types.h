@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scalar types of the component runtime, under the names the component model
 // gives them, so interfaces read as they are declared everywhere else.

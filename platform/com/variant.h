@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // VARIANT and the argument blocks of IDispatch::Invoke, with the value types the
 // system passes: empty, 16- and 32-bit integers, VARIANT_BOOL (true is -1), BSTR,

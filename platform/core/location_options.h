@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options a location carries for the player's request, in the form players share:
 // "<address>|Name=value&Name=value". A value (or name) holding '&', '|', '=', '%', a

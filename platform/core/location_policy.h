@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which locations may play. A location from a list or a playlist is data: it may name
 // a stream on the network, a regular local file, or one of libavfilter's test sources,

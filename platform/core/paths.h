@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program and its shared folders stand. Every path that names a folder
 // ends with '/'. Tests stand in for each with an environment variable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // INI files with the semantics of the Win32 private-profile routines: section and key
 // names compare without regard to ASCII case, values are read trimmed with one pair of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's registry: keys under two roots holding string values, kept in one INI
 // store per root in $QUILLON_REGISTRY_DIR (else $XDG_CONFIG_HOME/quillon/registry/).

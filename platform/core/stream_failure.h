@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a stream did not play, and what a player says while it tries again, in a form
 // every layer can carry: the engines find out, the player control says it in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text rules shared by the whole system. Channel data, list, language and theme files
 // are 8-bit strings in the system code page (UTF-8 here); "without regard to case under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One libmpv player as a streaming player needs it: the handle with its settings,
 // its events drained on the GUI thread, the play phase worked out from them, the

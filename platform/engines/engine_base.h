@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both engines share: a player core and the window that shows its video. The
 // window is made at once, without a parent, so the host can parent, hide, show,

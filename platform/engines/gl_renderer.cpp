@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/engines/gl_renderer.h"
 
 #include <mpv/render_gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The OpenGL renderer: libmpv draws into a texture of a private context that shares
 // its textures with the windows' contexts; a QOpenGLWidget shows that texture. The

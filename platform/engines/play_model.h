@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a player is doing, worked out from what libmpv has told it. Plain facts in,
 // one phase out, so both engines map the same truth onto their own states.

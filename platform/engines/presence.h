@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether an engine is installed: its module file in the system directory. A system
 // directory that cannot be had means absent.

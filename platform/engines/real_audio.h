@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The RealPlayer engine as its host sees it: class id, the dual interface IRealAudio
 // with its dispids, the event dispinterface and the play states. The engine module

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/engines/real_engine.h"
 
 #include <mpv/client.h>

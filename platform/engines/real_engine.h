@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The RealPlayer engine in its own terms: a Source and a Controls text, DoPlay,
 // DoPlayPause, DoStop, DoPause, CanPause, mute, volume, clip size, full screen and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws a player's video through the libmpv render API, independent of any widget,
 // so frames are taken from the player even while its window is hidden (a player

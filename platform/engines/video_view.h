@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An engine's window: a child of the widget its host gives, showing the player's
 // video. Full screen moves the picture into a window of its own, left with Esc or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows Media Player engine in its own terms: URL and uiMode, the controls
 // (play, stop, pause, isAvailable), the settings (mute, volume), the current media's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows Media Player engine as its host sees it: class id, the player's dual
 // interface IWMPPlayer2 over IWMPCore, the objects it hands out (controls, settings,

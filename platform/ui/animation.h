@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The animation control: opens an animation file (an AVI clip such as playing.avi) with
 // FFmpeg's libraries, holds its frames and plays them on a timer, repeating the span

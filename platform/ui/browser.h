@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The browser strip: shows a local HTML page (the player control's start page) in a
 // plain text browser, without scroll bars or a frame of its own. Links on the page open

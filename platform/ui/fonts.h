@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Symbols in channel names and stream titles (Ⓢ, ᴴᴰ, ⁴ᴷ, ★, flags, emoji) show in
 // whichever system font has them: the families the windows ask for ("MS Sans Serif",

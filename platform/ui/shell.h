@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell's "open" verb: asks the desktop to open an address (a web page, a file) in
 // the user's own program for it, in a normal window. Tests put a recorder in place of

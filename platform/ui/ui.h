@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-interface services every window uses: message boxes, the file-open dialog
 // and the beep go through one replaceable service, so tests can script the answers and

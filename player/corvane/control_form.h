@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player form as the control publishes it: besides what TFormPlayer reports, it
 // raises the form's own events (activate and deactivate as the focus enters and

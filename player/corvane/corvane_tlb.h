@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The type library of Corvane: the library, the dual interface IFormPlayer with every
 // member in slot order and its dispid, the event dispinterface IFormPlayerEvents, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/corvane/font_disp.h"
 
 #include "platform/core/text.h"

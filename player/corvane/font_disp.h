@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control's Font as the standard font object: it reads and writes the font of the
 // form it belongs to, so a change made through it shows at once. It fails once the

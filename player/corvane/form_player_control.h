@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FormPlayer, the coclass of Corvane: one control instance holds one player form and
 // publishes it through IFormPlayer. The standard members read and write the form's

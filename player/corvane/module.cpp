@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane.so: the component module of the player control, with its class, its type
 // library, its entry points and its version.
 #include "player/corvane/form_player_control.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel list of a tree node: group and bandwidth filters, the recent list's
 // order, the three sorts and their header markers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logos in the main window's channel list, fetched from nginx on loopback: placeholders
 // first and logos after, and a scroll through 100,000 channels that fetches only the rows
 // shown, with the store's queue and memory bounded all along.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding to the favorites, from the channel list and from a player window.
 #include <gtest/gtest.h>
 

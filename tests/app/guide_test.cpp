@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programme guide in the windows: the now/next line, the refresh of the guides on
 // its thread over a loopback server, and the main window's status bar.
 #include <gtest/gtest.h>

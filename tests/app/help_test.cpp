@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File and Help commands over the real player control: "Open ..." into window 1,
 // the maker's pages through the shell, the About dialog with the main window's skin,
 // its keys, link and look, and the hidden "Live Update" command.

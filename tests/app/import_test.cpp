@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing playlists: the reader over files and a loopback server, the Import dialog,
 // and the main window's merge into the library.
 #include <gtest/gtest.h>

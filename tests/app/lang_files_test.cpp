@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped language files: Default.lng holds every key the windows ask for, so the
 // program finds nothing to add at start-up; German.lng translates every one of them,
 // and the windows in German show their captions whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the main window: its components, the tree built from the list files,
 // the language strings, and closing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media controls: the session a player window shows them (status, volume, metadata
 // and what each change announces), and the windows on a real session bus driven by
 // playerctl, as a desktop's media keys drive them. Runs under dbus-run-session.

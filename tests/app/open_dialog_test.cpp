@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Open dialog and its location history: what the registry holds after each way of
 // ending the dialog, what the combo box offers, browsing, the main window's language
 // file, a registry that cannot be opened, and the dialog's look at its size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from outside (channel names, radio titles, server answers, language files) is
 // shown as written in every window: no label, tip or message box renders it as markup.
 #include <gtest/gtest.h>

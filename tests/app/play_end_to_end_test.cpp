@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end with the shipped demo library: two channels play at once in windows 1
 // and 2, each sized to its own picture, and a picture of the main window with both
 // goes to build/screenshots/ for a reviewer.

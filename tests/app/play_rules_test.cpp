@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player window's rules apart from its widgets: the size a report of the control
 // asks for, the volume steps, and the record of a typed location.
 #include <gtest/gtest.h>

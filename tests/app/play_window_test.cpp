@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player window over the real player control: its build, the control's reports,
 // the error boxes, the commands and what a close keeps.
 #include <gtest/gtest.h>

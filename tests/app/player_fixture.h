@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window over the test's own installation with the real player control: the
 // control module and the engine modules registered in the test's registry, and, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A radio channel in a player window, over the real control and engines: Icecast 2 on
 // loopback plays a tone with ICY titles, nginx serves the channel's logo. The window
 // keeps the logo page with the logo and the name, and the station's title below them,

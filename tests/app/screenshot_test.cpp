@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the main window for a reviewer, written to build/screenshots/. They are
 // checked only for what a picture can show: something is drawn, and the channel list
 // shows rows exactly when its node has channels.

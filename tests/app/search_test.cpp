@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search of the main library and the search history: the search itself over a list,
 // the history in the registry, and both in the main window's filter bar.
 #include <gtest/gtest.h>

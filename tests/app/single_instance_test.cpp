@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per user and settings folder, with the real program started beside the
 // test: a second start brings the running main window to the front and ends with 0,
 // and a socket left by a crashed program never blocks a start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Skins menu: the skins of skins/ listed by title, the chosen one applied, stored
 // and checked at the next start, and every way a skin can fail; and pictures of the
 // windows in each built-in style and each shipped skin, for a reviewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's five player-window slots and its channel commands, over the real
 // player control: play in a slot, stop one or all, delete, the recent list, and the
 // windows going with the main window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new user's first session, end to end over the real player control and the shipped
 // skins: finding channels (the tree, the bandwidth filter, the column sort, search,
 // a favorite added and deleted), playing three at once, Stop All, a typed location

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window over list files that the test writes into its own installation folder,
 // with message boxes answered by a script.

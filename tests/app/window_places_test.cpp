@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where windows go, apart from the windows: the cascade of the player windows by
 // slot, places pulled back onto the screens, and the registry's text of a place.
 #include <gtest/gtest.h>

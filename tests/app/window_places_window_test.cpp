@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' places through real windows: player windows cascaded by slot, every
 // window back where it was after a restart, and a stored place off the screens
 // pulled back onto them. Saves a picture of the cascade.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A guide made of one huge description, plain or compressed, streamed through the
 // builder without touching the disk: the memory the process reaches stays bounded
 // (measured in a child process, by its high-water mark), and the description is kept

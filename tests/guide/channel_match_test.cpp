@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matching list channels to guide channels: by guide id first, then by the name's key.
 #include "guide/channel_match.h"
 

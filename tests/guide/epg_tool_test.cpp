@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-epg as it is run: the index command's counts, the now command's two lines,
 // the exit codes, and an index kept whole when the new one cannot be written.
 #include <gtest/gtest.h>

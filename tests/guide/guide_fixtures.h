@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small guides for the guide tests: XMLTV text put together from a channel list and
 // programme lines, gzip compression, and a reader that records what it hands over.

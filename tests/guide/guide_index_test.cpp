@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index: the time rules applied when it is built, now and next, what it keeps of
 // the guide's channels, its atomic replacement, and files that are no index.
 #include "guide/guide_index.h"

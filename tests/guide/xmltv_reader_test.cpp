@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XMLTV reader: what it takes from a guide, what it leaves out, how it says a
 // guide cannot be read, and that the way the bytes are cut into pieces changes nothing.
 #include "guide/xmltv_reader.h"

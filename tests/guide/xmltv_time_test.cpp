@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // XMLTV times: whole and partial times, offsets, and text that is no time.
 #include "guide/xmltv_time.h"
 

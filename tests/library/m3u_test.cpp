@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/m3u.h"
 #include "library/country_names.h"
 

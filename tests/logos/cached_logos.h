@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Logos already in the disk cache, as a fetch of an earlier run left them: the tests
 // that show logos without a server put them there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logo store against nginx on loopback: placeholders first and logos after, the
 // disk cache across a restart and its weekly check, the limits of 4 fetches at once and
 // 2 per host, and bad logos (404, a huge header, half a PNG, an HTML page) that cost

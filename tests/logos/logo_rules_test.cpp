@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fetch queue's limits and order, the retry and re-check rules, the addresses
 // fetched and the bounded decode of outside bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form's components, its layouts, the collapsing control bar, the strip and the
 // brand link.
 #include <QAction>

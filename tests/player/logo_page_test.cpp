@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logo page: readable in every built-in style and shipped skin (the WCAG contrast of
 // its name to its ground), the channel's logo and name or the brand alone, and the radio
 // page with what a stream without pictures says is playing now. Pictures of each go to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback without a form: its commands, the engines' events and its timers, over
 // scripted engines, and what it tells its view, in order.
 #include <gtest/gtest.h>

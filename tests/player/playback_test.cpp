@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback over scripted engines: engine choice and creation, StartPlay, Stop, Pause,
 // UnInit, the engines' states and texts, the time-out, buffering, sizes, mute and volume.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/player/player_fixture.h"
 
 #include <dlfcn.h>

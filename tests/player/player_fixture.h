@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A player control form over the scripted engine module, registered under both engines'
 // class ids in the test's own registry, shown offscreen, with its host's events and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player control over the real engine modules, created by class id from the
 // test's own registry: a test source plays to the end of the opening, and a location
 // that cannot be reached says why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the control for a person to look at, written to build/screenshots/, with
 // the checks that the pictures show what they should.
 #include <QDir>

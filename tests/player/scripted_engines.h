@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scripted media engines: they record every call the player control makes, answer
 // with what the test set, and report the states, texts and errors the test asks for.

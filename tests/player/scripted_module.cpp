@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted engine module (see scripted_module.h): RealPlayer's and Windows Media
 // Player's automation members and events by dispid, over scripted engines.
 #include "tests/player/scripted_module.h"

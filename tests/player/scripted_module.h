@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scripted engine module: a test-only component module registered under the class
 // ids of both media engines. Its engines answer the engines' automation members by

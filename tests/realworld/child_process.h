@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A server or encoder run as a child of the test, in a process group of its own, its
 // output in a log file. The child gets SIGKILL when the thread that started it ends, so

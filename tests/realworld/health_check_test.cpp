@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel check in the main window over real servers: the statuses and grey rows of
 // a mixed group, Working Only, the status sort, what Remove Dead Channels takes, results
 // that outlive the window, Cancel, and an event loop that never waits on a check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One thread that does the servers' work in order, at once or at a set time. Every child
 // process is started here: a child's parent-death signal follows the thread that started

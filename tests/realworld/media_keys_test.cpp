@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media controls over a real radio: a player window plays Icecast 2's stream, and
 // playerctl, on the test's own session bus, reads the title the station sends (ICY)
 // as what plays, with the channel as its album, and follows it as it changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bounded clients for loopback servers: HTTP GET over libcurl, raw TCP and RTSP.
 #include <chrono>

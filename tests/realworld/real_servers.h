@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real servers from Debian's packages on 127.0.0.1, for tests that play what the world
 // serves: nginx, Icecast 2 and VLC's RTSP output, fed by ffmpeg. Each starts on first use

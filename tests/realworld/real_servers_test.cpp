@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real servers serve what their fixture promises, so that player tests on top of it
 // fail only for the player's faults.
 #include "tests/realworld/real_servers.h"

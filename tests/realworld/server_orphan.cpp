@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts every real server, prints their addresses one a line, and dies by SIGKILL with
 // no clean-up: whatever it started must die with it.
 #include <csignal>

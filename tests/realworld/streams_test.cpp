@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streams as real servers serve them: why a stream fails, RTSP over UDP, the headers a
 // channel needs, reconnects when a live source restarts or pauses, and the stream
 // checker's output, time-outs and per-host limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the store writer as a child process and kills it at a chosen moment.
 #include <chrono>

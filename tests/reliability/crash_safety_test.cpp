@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's stores survive a crash at any moment: a writer is killed (SIGKILL) at
 // random times while it saves, and after every kill the store loads and holds the
 // state before or after one whole write, with everything saved earlier still there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the machine around the user's stores: a folder that cannot be written, a
 // read-only file, a full disk and a file of random bytes. Each gives the user the
 // error text (or the silence) the store owes, and costs nothing saved before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the crash tests' child writes, so the parent knows every state a store may be
 // left in.

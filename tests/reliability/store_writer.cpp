@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The child of the crash tests: writes one of the user's stores over and over until it
 // is killed. It prints "ready" once set up and "saved" after each whole write, so the
 // parent can kill it at a moment of its choice inside a later write.

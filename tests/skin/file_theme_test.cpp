@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The theme file component: finding and loading a skin, item lookups, and applying a
 // newly loaded skin to the owner's skinned components.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measures and colours a skinned menu takes from its style and theme file.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stand-ins for the skinned controls of a window, and a fixture that writes theme files.
 #include <QWidget>

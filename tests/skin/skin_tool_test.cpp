@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-skin: building a skin from a description and dumping it back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Theme files: the layout the writer makes, the reader's lookups, and damaged files.
 #include <gtest/gtest.h>
 

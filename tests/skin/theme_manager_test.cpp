@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The theme manager: handing style and theme file to the listed components by name.
 #include <gtest/gtest.h>
 

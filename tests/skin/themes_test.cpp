@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in styles: item names and kinds, their values, pictures and image strips.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main: a QApplication (offscreen under CTest) around GoogleTest.
 #include <gtest/gtest.h>
 

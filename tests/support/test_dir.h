@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh scratch folder for one test, standing in for the installation: the
 // executable's path, the registry folder and the system folder all point inside it.

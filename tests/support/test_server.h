@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A loopback HTTP server inside the test: fixed replies by path, a log of what was
 // asked, and paths that hold their reply until the test lets them go.

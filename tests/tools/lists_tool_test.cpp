@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list tool as the build and the checks call it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-sign as the maker runs it: a key made once, files signed with it, and the
 // signatures checked by the tool and by the program's own reader.
 #include <gtest/gtest.h>

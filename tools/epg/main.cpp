@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-epg: builds programme guide indexes and asks them what is on.
 #include <QDateTime>
 #include <QFileInfo>

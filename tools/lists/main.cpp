@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-lists: reads, writes and inspects channel list files.
 #include <QCoreApplication>
 #include <QElapsedTimer>

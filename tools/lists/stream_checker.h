@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays every channel of a list headless, through the player's own core, and tells for
 // each whether it reached playing, how soon, and why not. At most `jobs` channels play

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // regsvr MODULE / regsvr -u MODULE: a component module registers or unregisters its
 // classes by its own DllRegisterServer / DllUnregisterServer.
 #include <QCoreApplication>

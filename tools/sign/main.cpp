@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-sign: the maker's keys and signatures for the live update.
 #include <fstream>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The maker's side of the update's signatures (app/update/signature.h): the private key,
 // kept in a PEM file (PKCS#8) that only its owner may read, and the signing of a file.

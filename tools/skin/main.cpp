@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-skin: inspects and builds theme (skin) files.
 #include <QCoreApplication>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillon-style-pictures: draws the pictures of the five built-in styles into bitmap
 // files with the resource list that embeds them (run by the build), and the image
 // files and description of a shipped skin (run by hand; its output is kept in

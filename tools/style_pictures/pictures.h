@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of a look, drawn from a handful of colours and shapes: the five
 // built-in styles take theirs from here at build time, and the shipped skins were

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RealPlayer engine as a control: IRealAudio over the RealPlayer engine object,
 // its events raised through the connection point of _RealAudioEvents.
 #include <algorithm>

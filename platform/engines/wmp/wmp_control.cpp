@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows Media Player engine as a control: IWMPPlayer2 over the engine object,
 // the objects it hands out (controls, settings, currentMedia, network, error and its
 // items), and its events raised through the connection point of _WMPOCXEvents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fake player control: a test-only module with FormPlayer's interfaces that
 // records how the host calls it and raises the events a test asks for. A test

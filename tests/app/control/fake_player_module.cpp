@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fake player control module (see fake_player.h).
 #include <QWidget>
 #include <string>

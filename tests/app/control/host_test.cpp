@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host binding over the fake player control: how the host creates, binds and
 // activates the control, the forms its calls take, and which events reach which
 // handler.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole path as the player window uses it: the host binding, corvane.so and the
 // engine modules, all created by class id from the test's own registry, playing a
 // test source to the first picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The child of the update's crash test: installs an archive as the live update does and
 // is killed (SIGKILL) right after the chosen step, as by a crash at that moment.
 //   update_install_child ZIP FOLDER EXE STEP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signature file's reader and the check of a signature, below the update.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Zip archives made by the tests, with minizip's writer.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the runtime's tests: a scratch registry with the test module in it, and a
 // check that every test gives back what it created, so its modules can unload.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A module that registers but has no DllGetClassObject.
 #include "platform/com/server.h"
 

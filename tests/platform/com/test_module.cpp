@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test module: one control class, registered and created like any other module.
 #include <QLabel>
 

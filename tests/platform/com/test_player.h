@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface of the test module: a small control with a dual interface and an
 // event interface, built only for the runtime's tests.

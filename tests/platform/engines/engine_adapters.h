@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two engines behind one face for the tests that both must pass: each adapter
 // drives its engine in that engine's own terms and records what it reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both engines play for real through libmpv, without sound and without a display.
 #include <gtest/gtest.h>
 #include <mpv/client.h>

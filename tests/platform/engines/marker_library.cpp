@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library that leaves a mark when anything loads it: the engine tests show that no
 // location can make the player load a library of its choosing.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Media for the engine tests: clips recorded once from FFmpeg's test sources by
 // libmpv's encoder, and a loopback HTTP server that serves them whole, slowly, as a

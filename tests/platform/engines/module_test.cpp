@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine modules as a host meets them: registered, created by class id, driven
 // by dispid and through their vtables, their events received through a connection
 // point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine window: drawn by the software renderer offscreen, hidden and shown as
 // the host asks, full screen in a window of its own, left with Esc or a double click.
 #include <gtest/gtest.h>

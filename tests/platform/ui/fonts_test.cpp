@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Symbols common in public channel lists show in the windows' fonts, not as empty boxes:
 // every glyph laid out for them is a real one, not the font's "missing" glyph (0).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/player/corvane/corvane_fixture.h"
 
 std::string Describe(DISPID id, const qcom::DispArgs& args) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real corvane.so, registered into a scratch registry and created by class id as
 // a host creates it, with the events it raises recorded in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane.so as a host meets it: registered, created by class id from a scratch
 // registry, driven through IFormPlayer's vtable and by dispid, its events received
 // through its connection point.
