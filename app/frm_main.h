@@ -263,8 +263,9 @@ class TfrmMain : public QWidget {
   // The Programme Guide dialog: the guides' rows anew, and its commands.
   void mniGuidesClick();
   std::vector<TfrmGuides::Row> GuideRows() const;
-  void AddGuide(const std::string& address);
-  void RemoveGuide(const std::string& address);
+  // Adds the address to the guides, or removes it; an error when guides.txt cannot be
+  // written.
+  void ChangeGuides(const std::string& address, bool add);
   // The Guide window for a channel of the lists.
   void ShowGuide(const tagTV_ITEM& item);
   // Made at their first showing.

@@ -167,29 +167,20 @@ void TfrmMain::mniGuidesClick() {
   if (!frmGuides) {
     frmGuides = new TfrmGuides(this);
     connect(frmGuides, &TfrmGuides::AddAddress, this,
-            [this](const std::string& address) { qui::Guard([&] { AddGuide(address); }); });
+            [this](const std::string& address) { qui::Guard([&] { ChangeGuides(address, true); }); });
     connect(frmGuides, &TfrmGuides::RemoveAddress, this,
-            [this](const std::string& address) { qui::Guard([&] { RemoveGuide(address); }); });
+            [this](const std::string& address) { qui::Guard([&] { ChangeGuides(address, false); }); });
   }
   frmGuides->Show(GuideRows());
 }
 
-void TfrmMain::AddGuide(const std::string& address) {
+void TfrmMain::ChangeGuides(const std::string& address, bool add) {
   if (!guides) return;
-  if (!guides->Add(address))
+  if (!(add ? guides->Add(address) : guides->Remove(address)))
     throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::DataDir() + "libs/guides.txt"));
   guideFailures.erase(address);
-  FetchStaleGuides();
-  frmGuides->Show(GuideRows());
-}
-
-void TfrmMain::RemoveGuide(const std::string& address) {
-  if (!guides) return;
-  if (!guides->Remove(address))
-    throw std::runtime_error(qtext::FormatText(MLang->GetResString("strGuideNotSaved"), qpaths::DataDir() + "libs/guides.txt"));
-  guideFailures.erase(address);
-  // A fetch of the removed guide must not bring its index back.
-  if (std::find(guideJobs.begin(), guideJobs.end(), address) != guideJobs.end()) FetchStaleGuides();
+  // A new guide is fetched at once; a fetch of a removed one must not bring its index back.
+  if (add || std::find(guideJobs.begin(), guideJobs.end(), address) != guideJobs.end()) FetchStaleGuides();
   ShowGuideNow();
   frmGuides->Show(GuideRows());
 }

@@ -424,4 +424,15 @@ TEST_F(GuideWindowTest, TheProgrammeGuideDialogAddsLoadsAndRemovesGuides) {
   EXPECT_EQ(d.lvGuides->topLevelItemCount(), 1);
   EXPECT_FALSE(QFile::exists(qtext::ToQ(qguide::IndexFileFor(LibPath("libs/"), server.Url("/guide.xml")))));
   EXPECT_TRUE(script.messages.empty());
+
+  // A list that cannot be written says so, and the dialog shows the guides as they are.
+  const QString list = qtext::ToQ(LibPath("libs/guides.txt"));
+  ASSERT_TRUE(QFile::remove(list));
+  ASSERT_TRUE(QDir().mkdir(list));
+  d.edtAddress->setText("https://guides.test/more.xml");
+  d.btnAdd->click();
+  ASSERT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages[0].text,
+            "The list of programme guides could not be saved to " + LibPath("libs/guides.txt") + ".");
+  EXPECT_EQ(d.lvGuides->topLevelItemCount(), 1);
 }
