@@ -36,18 +36,14 @@ long long Resident() {
   return resident * 4096;
 }
 
-class ChannelLogosTest : public MainWindowTest {
+class ChannelLogosTest : public WithRealServers<MainWindowTest> {
  protected:
   static void SetUpTestSuite() {
-    servers_ = new RealServers;
+    WithRealServers::SetUpTestSuite();
     const std::string folder = servers_->LogoFolder();
     logotest::WriteFile(folder + "/red.png", logotest::Png(64, 64, QColor(0xd0, 0x20, 0x20)));
     logotest::WriteFile(folder + "/wide.png", logotest::Png(240, 80, QColor(0x20, 0x60, 0xd0)));
     logotest::WriteFile(folder + "/tall.png", logotest::Png(40, 120, QColor(0x20, 0xa0, 0x40)));
-  }
-  static void TearDownTestSuite() {
-    delete servers_;
-    servers_ = nullptr;
   }
   static std::string Logo(const std::string& path) { return servers_->Logos(path); }
   // The paths (with their queries) nginx was asked for.
@@ -67,10 +63,8 @@ class ChannelLogosTest : public MainWindowTest {
     return logo.pixelColor(logo.width() / 2, logo.height() / 2);
   }
 
-  static RealServers* servers_;
 };
 
-RealServers* ChannelLogosTest::servers_ = nullptr;
 
 TEST_F(ChannelLogosTest, PlaceholdersFirstThenTheLogosBeforeTheNames) {
   WriteList("libs/tv.lib", {WithLogo("Red One", Logo("/logos/red.png"), "Logos"),

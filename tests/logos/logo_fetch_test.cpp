@@ -27,10 +27,10 @@ struct Request {
   std::string path;
 };
 
-class LogoFetch : public testing::Test {
+class LogoFetch : public WithRealServers<testing::Test> {
  protected:
   static void SetUpTestSuite() {
-    servers_ = new RealServers;
+    WithRealServers::SetUpTestSuite();
     const std::string folder = servers_->LogoFolder();
     logotest::WriteFile(folder + "/red.png", logotest::Png(64, 64, Qt::red));
     logotest::WriteFile(folder + "/wide.png", logotest::Png(300, 100, Qt::blue));
@@ -40,10 +40,6 @@ class LogoFetch : public testing::Test {
     // About 3 KB each, so at 2 KB/s a fetch stays open for more than a second.
     for (int i = 1; i <= 9; ++i)
       logotest::WriteFile(folder + "/slow" + std::to_string(i) + ".png", logotest::NoisePng(30, 30, i));
-  }
-  static void TearDownTestSuite() {
-    delete servers_;
-    servers_ = nullptr;
   }
 
   void SetUp() override { folder_ = QString::fromStdString(dir_ / "logos"); }
@@ -83,12 +79,10 @@ class LogoFetch : public testing::Test {
     return QTest::qWaitFor([&] { return !store.Busy(); }, ms);
   }
 
-  static RealServers* servers_;
   TestDir dir_;
   QString folder_;
 };
 
-RealServers* LogoFetch::servers_ = nullptr;
 
 TEST_F(LogoFetch, PlaceholderFirstThenTheLogoWhichOutlivesARestart) {
   const QString red = Url("/logos/red.png"), wide = Url("/logos/wide.png");

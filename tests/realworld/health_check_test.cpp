@@ -23,14 +23,8 @@
 
 namespace {
 
-class HealthCheckTest : public MainWindowTest {
+class HealthCheckTest : public WithRealServers<MainWindowTest> {
  protected:
-  static void SetUpTestSuite() { servers_ = new RealServers; }
-  static void TearDownTestSuite() {
-    delete servers_;
-    servers_ = nullptr;
-  }
-  static RealServers& S() { return *servers_; }
 
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -72,9 +66,7 @@ class HealthCheckTest : public MainWindowTest {
     EXPECT_TRUE(window->grab().save(QString(QUILLON_SCREENSHOT_DIR) + "/" + name));
   }
 
-  static RealServers* servers_;
 };
-RealServers* HealthCheckTest::servers_ = nullptr;
 
 tagTV_ITEM In(const std::string& name, const std::string& location) { return Channel(name, "", "Testland", location); }
 

@@ -15,14 +15,8 @@
 
 namespace {
 
-class MediaKeysTest : public PlayerTest {
+class MediaKeysTest : public WithRealServers<PlayerTest> {
  protected:
-  static void SetUpTestSuite() { servers_ = new RealServers; }
-  static void TearDownTestSuite() {
-    delete servers_;
-    servers_ = nullptr;
-  }
-  static RealServers& S() { return *servers_; }
 
   void SetUp() override {
     PlayerTest::SetUp();
@@ -37,9 +31,7 @@ class MediaKeysTest : public PlayerTest {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
   }
 
-  static RealServers* servers_;
 };
-RealServers* MediaKeysTest::servers_ = nullptr;
 
 TEST_F(MediaKeysTest, TheStationsOwnTitleIsWhatPlaysAndTheChannelIsItsAlbum) {
   S().SetRadioTitle("Loopback Artist - First Song");

@@ -86,6 +86,20 @@ class RealServers {
   std::unique_ptr<State> state_;
 };
 
+// One set of real servers for a whole test suite: started before its first test and
+// stopped after its last. Base is the suite's own fixture.
+template <class Base>
+class WithRealServers : public Base {
+ protected:
+  static void SetUpTestSuite() { servers_ = new RealServers; }
+  static void TearDownTestSuite() {
+    delete servers_;
+    servers_ = nullptr;
+  }
+  static RealServers& S() { return *servers_; }
+  static inline RealServers* servers_ = nullptr;
+};
+
 // A TCP listener on 127.0.0.1 that accepts and never answers, counting connections.
 class SilentListener {
  public:

@@ -42,12 +42,18 @@ struct Player {
     core->Open(location);
   }
   bool Reaches(Phase phase, int ms) { return QTest::qWaitFor([&] { return core->phase() == phase; }, ms); }
-  // Plays a source that another test may have paused: opened again while it fails.
+  // Plays a source that another test may have paused: opened again after each failure.
+  // Only a reported failure counts: the player is stopped from Open until libmpv starts
+  // the file, and a second open then would replace a load not yet begun.
   bool PlaysOnceBack(const std::string& location, int ms) {
     Open(location);
+    size_t told = failures.size();
     return QTest::qWaitFor(
         [&] {
-          if (core->phase() == Phase::Stopped) core->Open(location);
+          if (failures.size() > told) {
+            told = failures.size();
+            core->Open(location);
+          }
           return core->phase() == Phase::Playing;
         },
         ms);
@@ -66,17 +72,9 @@ struct Player {
   qint64 playing_after_ms = -1, failed_after_ms = -1;
 };
 
-class RealServersTest : public ScratchTest {
+class RealServersTest : public WithRealServers<ScratchTest> {
  protected:
-  static void SetUpTestSuite() { servers_ = new RealServers; }
-  static void TearDownTestSuite() {
-    delete servers_;
-    servers_ = nullptr;
-  }
-  static RealServers& S() { return *servers_; }
-  static RealServers* servers_;
 };
-RealServers* RealServersTest::servers_ = nullptr;
 
 // Every kind of failure at once, each on a player of its own: FFmpeg's own log lines
 // reach one player of a process only, so each reason must be found per player.
@@ -178,8 +176,8 @@ TEST_F(RealServersTest, StopEndsAReconnectAtOnce) {
 
 TEST_F(RealServersTest, RadioTitlesReachThePlayer) {
   Player p;
-  // The source may still be paused by the test before; a loaded machine gets a minute.
-  ASSERT_TRUE(p.PlaysOnceBack(S().Radio(), 60000));
+  // The source may still be paused by the test before.
+  ASSERT_TRUE(p.PlaysOnceBack(S().Radio(), 30000));
   const std::string title = "Grüße aus Köln";
   S().SetRadioTitle(title);
   EXPECT_TRUE(QTest::qWaitFor([&] { return p.core->Title().toStdString() == title; }, 20000))
