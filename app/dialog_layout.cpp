@@ -47,6 +47,13 @@ QVBoxLayout* MakeFixedFrame(QWidget* dialog, TsuiForm*& frame, TPanel*& panel) {
   return inside;
 }
 
+void ShowOver(QWidget* dialog, const QWidget* owner) {
+  if (!dialog->isVisible()) CentreOver(dialog, owner);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
 void AddButtonRow(QBoxLayout* panel, std::initializer_list<QPushButton*> buttons) {
   panel->addStretch(1);
   auto* row = Bare(new QHBoxLayout);

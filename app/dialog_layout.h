@@ -24,6 +24,9 @@ void FitToCaption(QPushButton* button, int minimumWidth, int minimumHeight = 0);
 // Places the dialog's client area over the centre of the owner's: the dialog's frame
 // is not known before its first showing, and the window system gives both the same.
 void CentreOver(QWidget* dialog, const QWidget* owner);
+// Shows a modeless dialog in front, centred over the owner at its first showing and
+// where the user left it after that.
+void ShowOver(QWidget* dialog, const QWidget* owner);
 // A fixed-size dialog's skinned frame with only the close button, and the panel that
 // fills it below its title bar; the panel's layout, with the dialogs' margins.
 QVBoxLayout* MakeFixedFrame(QWidget* dialog, TsuiForm*& frame, TPanel*& panel);

@@ -153,10 +153,7 @@ void TfrmCheck::Prepare(std::vector<Channel> channels) {
   pbCheck->setValue(0);
   lblProgress->setText(qtext::ToQ(qtext::FormatText(Text("strCheckReady"), std::to_string(channelsToCheck.size()))));
   btnStart->setEnabled(!channelsToCheck.empty());
-  if (!isVisible()) dlg::CentreOver(this, frmMain);
-  show();
-  raise();
-  activateWindow();
+  dlg::ShowOver(this, frmMain);
 }
 
 void TfrmCheck::btnStartClick() {

@@ -131,10 +131,7 @@ void TfrmGuide::ShowChannel(const std::string& name, std::vector<GuideProgramme>
   } else {
     memDesc->setPlainText(qtext::ToQ(Text("strGuideNothing")));
   }
-  if (!isVisible()) dlg::CentreOver(this, frmMain);
-  show();
-  raise();
-  activateWindow();
+  dlg::ShowOver(this, frmMain);
 }
 
 void TfrmGuide::ShowDescription() {

@@ -92,7 +92,7 @@ void TfrmGuides::CreateLanguage() {
   qui::Guard([this] { MLang->SetActiveNow(true); });
 }
 
-void TfrmGuides::Show(const std::vector<Row>& rows) {
+void TfrmGuides::SetRows(const std::vector<Row>& rows) {
   const QString selected = lvGuides->currentItem() ? lvGuides->currentItem()->text(0) : QString();
   lvGuides->clear();
   for (const Row& r : rows) {
@@ -102,13 +102,12 @@ void TfrmGuides::Show(const std::vector<Row>& rows) {
     for (int c = 0; c < 2; ++c) item->setToolTip(c, qui::PlainTip(qtext::ToQ(c == 0 ? r.address : r.loaded)));
     if (item->text(0) == selected) lvGuides->setCurrentItem(item);
   }
-  if (!isVisible()) {
-    if (frmMain) frmMain->LendLook(*suiTMGuides, *suiFileTheme, *MLang);
-    dlg::CentreOver(this, frmMain);
-  }
-  show();
-  raise();
-  activateWindow();
+}
+
+void TfrmGuides::Show(const std::vector<Row>& rows) {
+  SetRows(rows);
+  if (!isVisible() && frmMain) frmMain->LendLook(*suiTMGuides, *suiFileTheme, *MLang);
+  dlg::ShowOver(this, frmMain);
 }
 
 void TfrmGuides::btnAddClick() {

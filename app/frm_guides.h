@@ -4,9 +4,10 @@
 // addresses of libs/guides.txt, those of imported playlists among them), with when
 // each was last loaded and how many programmes it gave, or why its last load failed.
 // It only shows and asks: the main window changes guides.txt and loads the guides, and
-// tells the dialog anew through Show.
+// tells the dialog anew through SetRows.
 //
-//   dialog->Show(rows);                      // at opening, and after each change
+//   dialog->Show(rows);                      // at opening
+//   dialog->SetRows(rows);                   // after each change
 //   ... AddAddress("http://...") ... RemoveAddress("http://...") ...
 #include <QDialog>
 #include <string>
@@ -36,7 +37,9 @@ class TfrmGuides : public QDialog {
   explicit TfrmGuides(QWidget* parent = nullptr);
   ~TfrmGuides() override;
 
-  // Fills the list, keeping the selected address selected, and shows the dialog.
+  // Fills the list, keeping the selected address selected.
+  void SetRows(const std::vector<Row>& rows);
+  // Fills the list and shows the dialog in front.
   void Show(const std::vector<Row>& rows);
 
   // What Add and Remove do.

@@ -263,6 +263,8 @@ class TfrmMain : public QWidget {
   // The Programme Guide dialog: the guides' rows anew, and its commands.
   void mniGuidesClick();
   std::vector<TfrmGuides::Row> GuideRows() const;
+  // The dialog's rows anew while it is open, without bringing it to the front.
+  void ShowGuideRows();
   // Adds the address to the guides, or removes it; an error when guides.txt cannot be
   // written.
   void ChangeGuides(const std::string& address, bool add);

@@ -69,7 +69,7 @@ void TfrmMain::SetUpGuides() {
   On(guideRefresh, &TGuideRefresh::Progress, [this](int nth, int count, qint64 received, qint64) {
     if (nth != nGuideJob) {
       nGuideJob = nth;
-      if (frmGuides && frmGuides->isVisible()) frmGuides->Show(GuideRows());
+      ShowGuideRows();
     }
     SetStatusText(lblGuideLoad, qtext::FormatText(MLang->GetResString("strGuideLoading"),
                                                   {std::to_string(nth + 1), std::to_string(count),
@@ -87,12 +87,12 @@ void TfrmMain::SetUpGuides() {
       SetStatusText(lblGuideLoad,
                     qtext::FormatText(MLang->GetResString("strGuideFailed"), {where, qtext::FromQ(reason)}));
     }
-    if (frmGuides && frmGuides->isVisible()) frmGuides->Show(GuideRows());
+    ShowGuideRows();
   });
   On(guideRefresh, &TGuideRefresh::Finished, [this] {
     guideJobs.clear();
     nGuideJob = -1;
-    if (frmGuides && frmGuides->isVisible()) frmGuides->Show(GuideRows());
+    ShowGuideRows();
   });
 }
 
@@ -162,6 +162,10 @@ std::vector<TfrmGuides::Row> TfrmMain::GuideRows() const {
   return rows;
 }
 
+void TfrmMain::ShowGuideRows() {
+  if (frmGuides && frmGuides->isVisible()) frmGuides->SetRows(GuideRows());
+}
+
 void TfrmMain::mniGuidesClick() {
   if (!guides) RefreshGuides();
   if (!frmGuides) {
@@ -182,7 +186,7 @@ void TfrmMain::ChangeGuides(const std::string& address, bool add) {
   // A new guide is fetched at once; a fetch of a removed one must not bring its index back.
   if (add || std::find(guideJobs.begin(), guideJobs.end(), address) != guideJobs.end()) FetchStaleGuides();
   ShowGuideNow();
-  frmGuides->Show(GuideRows());
+  ShowGuideRows();
 }
 
 void TfrmMain::ShowGuide(const tagTV_ITEM& item) {

@@ -135,8 +135,8 @@ void GuideShelf::Reopen(const std::string& address) {
 std::vector<std::string> GuideShelf::StaleAddresses(std::int64_t now) const {
   std::vector<std::string> stale;
   for (const std::string& address : addresses_) {
-    const auto s = std::find_if(shelved_.begin(), shelved_.end(), [&](const Shelved& s) { return s.address == address; });
-    if (s == shelved_.end() || now - s->index->BuiltAt() >= kGuideMaxAgeSec) stale.push_back(address);
+    const Shelved* s = Find(address);
+    if (!s || now - s->index->BuiltAt() >= kGuideMaxAgeSec) stale.push_back(address);
   }
   return stale;
 }

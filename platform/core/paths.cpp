@@ -77,7 +77,7 @@ std::string DataDir() {
                         faccessat(AT_FDCWD, exe.c_str(), W_OK, AT_EACCESS) == 0;
   if (!Installed() && writable) return exe;
   const std::string xdg = Env("XDG_DATA_HOME");
-  // The base directory specification ignores a relative path.
+  // XDG folders are absolute: a relative XDG_DATA_HOME counts as unset.
   if (!xdg.empty() && xdg.front() == '/') return WithSlash(xdg) + "quillon/";
   const std::string home = Env("HOME");
   return home.empty() ? std::string() : WithSlash(home) + ".local/share/quillon/";

@@ -41,7 +41,7 @@ TEST_F(PathsTest, DataStaysBesideTheProgramUnlessInstalled) {
   EXPECT_EQ(qpaths::ModuleDir(), dir_ / "lib/quillon/");
   unsetenv("QUILLON_WINDOWS_DIR");
   EXPECT_EQ(qpaths::ShippedDataDir(), dir_ / "share/quillon/");
-  setenv("XDG_DATA_HOME", "relative/data", 1);  // ignored, as the specification says
+  setenv("XDG_DATA_HOME", "relative/data", 1);  // relative, so it counts as unset
   EXPECT_EQ(qpaths::DataDir(), dir_ / "home/.local/share/quillon/");
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(qpaths::DataDir(), dir_ / "home/.local/share/quillon/");
